@@ -1,0 +1,57 @@
+# Front door: three CMake trees (native tools and tests, the 32-bit release viewer, the 64-bit
+# viewer) and the targets a developer needs. `make demo` and `make test` do all set-up themselves.
+
+JOBS      ?= $(shell nproc)
+NATIVE    := build/native
+WIN32DIR  := build/win32
+WIN64DIR  := build/win64
+CMAKEFLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+FUZZ_SECONDS ?= 60
+
+.PHONY: all setup native win32 win64 build tools test test-native test-win demo bench fuzz clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+$(NATIVE)/CMakeCache.txt:
+	cmake -S . -B $(NATIVE) $(CMAKEFLAGS) >/dev/null
+$(WIN32DIR)/CMakeCache.txt:
+	cmake -S . -B $(WIN32DIR) $(CMAKEFLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake >/dev/null
+$(WIN64DIR)/CMakeCache.txt:
+	cmake -S . -B $(WIN64DIR) $(CMAKEFLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake >/dev/null
+
+native: setup $(NATIVE)/CMakeCache.txt
+	cmake --build $(NATIVE) -j $(JOBS)
+win32: setup $(WIN32DIR)/CMakeCache.txt
+	cmake --build $(WIN32DIR) -j $(JOBS)
+win64: setup $(WIN64DIR)/CMakeCache.txt
+	cmake --build $(WIN64DIR) -j $(JOBS)
+
+build: native win32 win64
+
+# Native tools (album-pack, album-render) into build/bin/.
+tools: native
+	@mkdir -p build/bin
+	@for t in album-pack album-render; do \
+	  if [ -x $(NATIVE)/bin/$$t ]; then cp $(NATIVE)/bin/$$t build/bin/; fi; done
+
+test: build tools
+	scripts/wine-prefix
+	scripts/run-tests $(NATIVE) $(WIN32DIR) $(WIN64DIR)
+
+demo: build tools
+	scripts/wine-prefix
+	scripts/demo $(WIN32DIR)
+
+bench: setup
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build/bench -j $(JOBS) --target album-bench
+	build/bench/bin/album-bench
+
+fuzz: setup
+	scripts/fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,67 @@
+# Settings shared by every target of ours, and the helpers the folders use.
+
+set(ALBUM_WARNINGS -Wall -Wextra -Werror)
+
+if(WIN32)
+  # One self-contained executable: no DLL of the C or C++ runtime beside it.
+  set(ALBUM_WIN32_LINK -static -static-libgcc -static-libstdc++)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+endif()
+
+# album_library(NAME SOURCES... [LIBS ...]): a static library of our own code.
+function(album_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${ALBUM_WARNINGS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(A_LIBS)
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+  endif()
+endfunction()
+
+# album_executable(NAME SOURCES... [LIBS ...] [GUI]): a program of ours.
+function(album_executable name)
+  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${ALBUM_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  if(WIN32)
+    target_link_options(${name} PRIVATE ${ALBUM_WIN32_LINK} -municode)
+    if(A_GUI)
+      target_link_options(${name} PRIVATE -mwindows)
+    endif()
+  endif()
+endfunction()
+
+# GoogleTest: the system library natively; built from Debian's sources for the Windows trees.
+if(CMAKE_CROSSCOMPILING)
+  if(NOT TARGET gtest)
+    set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+  set(ALBUM_GTEST gtest gtest_main)
+else()
+  find_package(GTest REQUIRED)
+  set(ALBUM_GTEST GTest::gtest GTest::gtest_main)
+endif()
+
+# album_unit_test(NAME SOURCES... LIBS ...): a GoogleTest program run by ctest;
+# in the Windows trees ctest runs it under Wine (the cross-compiling emulator).
+function(album_unit_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${ALBUM_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} ${ALBUM_GTEST})
+  if(WIN32)
+    target_link_options(${name} PRIVATE ${ALBUM_WIN32_LINK})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "ALBUM_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;ALBUM_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata;ALBUM_BIN=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
