@@ -23,11 +23,11 @@ $(WIN64DIR)/CMakeCache.txt:
 	cmake -S . -B $(WIN64DIR) $(CMAKEFLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake >/dev/null
 
 native: setup $(NATIVE)/CMakeCache.txt
-	cmake --build $(NATIVE) -j $(JOBS)
+	cmake --build $(NATIVE) -j $(JOBS) -- --no-print-directory -s
 win32: setup $(WIN32DIR)/CMakeCache.txt
-	cmake --build $(WIN32DIR) -j $(JOBS)
+	cmake --build $(WIN32DIR) -j $(JOBS) -- --no-print-directory -s
 win64: setup $(WIN64DIR)/CMakeCache.txt
-	cmake --build $(WIN64DIR) -j $(JOBS)
+	cmake --build $(WIN64DIR) -j $(JOBS) -- --no-print-directory -s
 
 build: native win32 win64
 

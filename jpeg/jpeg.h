@@ -1,0 +1,20 @@
+// The JPEG decoder's entry points: a probe for the size and a decode into the caller's pixels.
+#pragma once
+#include <cstdint>
+
+#include "framework/types.h"
+
+// The picture-size record: the probe stores the size rounded up to whole MCUs,
+// the decode the frame's own size.
+struct JpegImageInfo {
+    uint32_t m_nHeight;
+    uint32_t m_nWidth;
+};
+
+// Reads the frame header; on success stores the MCU-rounded size in info.
+bool JpegReadHeader(const BYTE* data, uint32_t length, JpegImageInfo* info);
+
+// Decodes into BGR pixels: topRow is the picture's top-left pixel, each further row lies stride
+// bytes lower (a bottom-up DIB passes its bits plus (rows - 1) * stride and stride = 3 * width
+// of the probe's rounded size). Returns 1 when the file was decoded up to its EOI marker.
+int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride, JpegImageInfo* info);
