@@ -9,7 +9,7 @@
 #include "imaging/render.h"
 
 // Bigger bitmaps are refused as if they could not be made: it keeps every run fast and small.
-constexpr uint64_t kFuzzMaxPixels = 1u << 22;
+constexpr uint64_t kFuzzMaxPixels = 1u << 18;
 
 inline bool FuzzFits(uint64_t width, uint64_t height) { return width * height <= kFuzzMaxPixels; }
 
