@@ -78,11 +78,7 @@ BYTE Index(uint32_t x, uint32_t y) { return static_cast<BYTE>((x / 2 + y) % 4); 
 
 TEST(AlbumRender, ArgumentsAndExitStatus) {
     const std::string good = Temp("good.bmp"), out = Temp("status_out.bmp");
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.pixels = Rows24(3, 2, Colour);
-    Save(good, MakeBmp(spec));
+    Save(good, MakeBmp(TrueColourSpec(3, 2, Colour)));
     EXPECT_EQ(Render("").status, 2);
     EXPECT_EQ(Render(good).status, 2);
     EXPECT_EQ(Render("--screen-bits 16 " + good + " " + out).status, 2);
@@ -106,10 +102,7 @@ TEST(AlbumRender, ArgumentsAndExitStatus) {
 
 TEST(AlbumRender, DeepScreenOutputReadsBack) {
     const std::string picture = Temp("true.bmp"), out = Temp("true_out.bmp");
-    BmpSpec spec;
-    spec.width = 13;
-    spec.height = 6;
-    spec.pixels = Rows24(13, 6, Colour);
+    const BmpSpec spec = TrueColourSpec(13, 6, Colour);
     Save(picture, MakeBmp(spec));
     ASSERT_EQ(Render("--screen-bits 32 " + picture + " " + out).status, 0);
     const std::vector<BYTE> file = Load(out);
@@ -127,10 +120,7 @@ TEST(AlbumRender, DeepScreenOutputReadsBack) {
 TEST(AlbumRender, EightBitScreens) {
     // A true-colour picture becomes halftone indices with the halftone table.
     const std::string picture = Temp("eight.bmp"), out = Temp("eight_out.bmp");
-    BmpSpec spec;
-    spec.width = 13;
-    spec.height = 6;
-    spec.pixels = Rows24(13, 6, Colour);
+    const BmpSpec spec = TrueColourSpec(13, 6, Colour);
     Save(picture, MakeBmp(spec));
     ASSERT_EQ(Render("--screen-bits 8 " + picture + " " + out).status, 0);
     std::vector<BYTE> file = Load(out);

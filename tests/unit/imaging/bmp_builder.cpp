@@ -55,6 +55,14 @@ std::vector<BYTE> MakeBmp(const BmpSpec& s) {
     return b;
 }
 
+BmpSpec TrueColourSpec(uint32_t width, uint32_t height, uint32_t (*colour)(uint32_t, uint32_t)) {
+    BmpSpec s;
+    s.width = static_cast<int32_t>(width);
+    s.height = static_cast<int32_t>(height);
+    s.pixels = Rows24(width, height, colour);
+    return s;
+}
+
 std::vector<BYTE> Rows24(uint32_t width, uint32_t height, uint32_t (*colour)(uint32_t, uint32_t)) {
     const uint32_t stride = (3 * width + 3) & ~3u;
     std::vector<BYTE> rows(static_cast<size_t>(stride) * height, 0);

@@ -21,6 +21,9 @@ struct BmpSpec {
 
 std::vector<BYTE> MakeBmp(const BmpSpec& spec);
 
+// A 24-bit picture whose pixel (x, y) has the colour 0xRRGGBB that colour(x, y) gives.
+BmpSpec TrueColourSpec(uint32_t width, uint32_t height, uint32_t (*colour)(uint32_t x, uint32_t y));
+
 // Rows of `stride` bytes, pixel (x, y) = f(x, y) for the bytes of one pixel; bottom row first.
 std::vector<BYTE> Rows24(uint32_t width, uint32_t height, uint32_t (*colour)(uint32_t x, uint32_t y));
 std::vector<BYTE> Rows8(uint32_t width, uint32_t height, BYTE (*index)(uint32_t x, uint32_t y));

@@ -31,13 +31,7 @@ BmpSpec Pal8(uint32_t n, uint32_t clrUsed) {
     return s;
 }
 
-BmpSpec True24(uint32_t width, uint32_t height) {
-    BmpSpec s;
-    s.width = static_cast<int32_t>(width);
-    s.height = static_cast<int32_t>(height);
-    s.pixels = Rows24(width, height, Gradient);
-    return s;
-}
+BmpSpec True24(uint32_t width, uint32_t height) { return TrueColourSpec(width, height, Gradient); }
 
 int Render(RenderState* state, const std::vector<BYTE>& file) {
     return RenderBmp(state, file.data(), static_cast<uint32_t>(file.size()));
