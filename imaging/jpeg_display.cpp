@@ -16,7 +16,8 @@ BOOL JpegPrepare(const BYTE* data, uint32_t length, int screenBits, DibInfo* bmi
     h.biPlanes = 1;
     h.biBitCount = 24;
     uint32_t stride = 0, bytes = 0;
-    out->bMakeBitmap = probe.m_nWidth <= 0x7FFFFFFF && probe.m_nHeight <= 0x7FFFFFFF && DibCanBeMade(h, &stride, &bytes);
+    out->bMakeBitmap =
+        probe.m_nWidth <= 0x7FFFFFFF && probe.m_nHeight <= 0x7FFFFFFF && DibCanBeMade(h, &stride, &bytes);
     out->bHalftone = screenBits == 8;
     if (out->bHalftone) GetHalftonePalette(&out->palette);
     return TRUE;

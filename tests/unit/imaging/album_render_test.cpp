@@ -97,7 +97,9 @@ TEST(AlbumRender, ArgumentsAndExitStatus) {
         EXPECT_FALSE(Exists(out));
         EXPECT_EQ(run.err.find("message:"), std::string::npos);  // the BMP path shows no message
     }
-    for (const char* bits : {"8", "24", "32"}) EXPECT_EQ(Render(std::string("--screen-bits ") + bits + " " + good + " " + out).status, 0);
+    for (const char* bits : {"8", "24", "32"}) {
+        EXPECT_EQ(Render(std::string("--screen-bits ") + bits + " " + good + " " + out).status, 0) << bits;
+    }
 }
 
 TEST(AlbumRender, DeepScreenOutputReadsBack) {
