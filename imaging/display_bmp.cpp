@@ -22,7 +22,7 @@ bool WriteDisplayBmp(const DibInfo& bmi, const BYTE* bits, uint32_t stride, uint
     const DibHeader& source = bmi.bmiHeader;
     uint32_t rowBytes = 0, pixelBytes = 0;
     if (!DibSize(width, height, source.biBitCount, &rowBytes, &pixelBytes)) return false;
-    if (height > rows || rowBytes > stride) return false;
+    if (bits == nullptr || height > rows || rowBytes > stride) return false;
 
     const uint32_t k = ColourTableEntries(source.biBitCount);
     const uint32_t tableBytes = source.biCompression == kBiBitfields ? 12 : 4 * k;

@@ -120,6 +120,8 @@ TEST(WriteDisplayBmp, RefusesWhatLiesOutsideTheBitmapAndFailedWrites) {
     EXPECT_FALSE(ok);
     Write(b, 112, 80, &ok);
     EXPECT_TRUE(ok);
+    VectorSink nothing;
+    EXPECT_FALSE(WriteDisplayBmp(b.bmi, nullptr, b.stride, b.rows, 100, 75, nothing));
     for (int okWrites : {0, 1, 40}) {
         FailingSink sink(okWrites);
         EXPECT_FALSE(WriteDisplayBmp(b.bmi, b.bits.data(), b.stride, b.rows, 100, 75, sink)) << okWrites;
