@@ -40,18 +40,9 @@ bool DecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuf
     return true;
 }
 
-}  // namespace
-
-// The pixel at the top left of a unit (an MCU, or a data unit of a non-interleaved scan).
-BYTE* CJpegDecoder::UnitAddress(uint32_t unit) const {
-    const uint32_t row = unit / m_nMcusPerRow, column = unit % m_nMcusPerRow;
-    return m_pOut - static_cast<ptrdiff_t>(row) * m_nUnitHeight * m_nStride +
-           static_cast<ptrdiff_t>(column) * m_nUnitWidth * 3;
-}
-
 // Decodes one block of the component with the current tables, dequantises and transforms it:
 // the first component's samples stay in m_lumaBlocks[b], the others' go to `samples`.
-static bool DecodeAndTransform(CJpegDecoder& d, JpegScanComponent& component, int32_t* samples) {
+bool DecodeAndTransform(CJpegDecoder& d, JpegScanComponent& component, int32_t* samples) {
     int32_t coef[64] = {};
     int kEnd = 0;
     JpegBitReader bits = d.LoadBits();
@@ -68,6 +59,15 @@ static bool DecodeAndTransform(CJpegDecoder& d, JpegScanComponent& component, in
         JpegInverseDct(coef, quant, kColumnLimit[kEnd], shift, samples);
     }
     return true;
+}
+
+}  // namespace
+
+// The pixel at the top left of a unit (an MCU, or a data unit of a non-interleaved scan).
+BYTE* CJpegDecoder::UnitAddress(uint32_t unit) const {
+    const uint32_t row = unit / m_nMcusPerRow, column = unit % m_nMcusPerRow;
+    return m_pOut - static_cast<ptrdiff_t>(row) * m_nUnitHeight * m_nStride +
+           static_cast<ptrdiff_t>(column) * m_nUnitWidth * 3;
 }
 
 bool CJpegDecoder::DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu) {

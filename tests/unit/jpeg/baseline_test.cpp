@@ -13,6 +13,7 @@ namespace {
 
 // With quantiser 8 a DC-only block's pixels are 128 + DC.
 constexpr int kUnitQ = 8;
+const double kPi = std::acos(-1.0);
 
 // The grey level of every pixel of 8x8 block (bx, by), or -1 when they differ.
 int BlockGrey(const Decoded& d, int bx, int by) {
@@ -54,8 +55,8 @@ TEST(JpegIdct, FollowsTheTransformWithinItsRounding) {
                 for (int v = 0; v < 8; ++v) {
                     for (int u = 0; u < 8; ++u) {
                         const double cu = u ? 1 : std::sqrt(0.5), cv = v ? 1 : std::sqrt(0.5);
-                        sum += cu * cv * coef[8 * v + u] * 16 * std::cos((2 * x + 1) * u * M_PI / 16) *
-                               std::cos((2 * y + 1) * v * M_PI / 16);
+                        sum += cu * cv * coef[8 * v + u] * 16 * std::cos((2 * x + 1) * u * kPi / 16) *
+                               std::cos((2 * y + 1) * v * kPi / 16);
                     }
                 }
                 worst = std::max(worst, std::fabs(out[8 * y + x] / 1024.0 - sum / 4));
