@@ -4,24 +4,28 @@
 
 namespace {
 
-bool IsPlaced(JpegMcuShape shape) {
-    const int p = shape.m_nMaxH * shape.m_nMaxV;
-    return p == 1 || (p == 2 && shape.m_nMaxH == 2) || p == 4;
+// Visits every pixel of an MCU of H x V luminance blocks with its luminance block, its position
+// in that block and the chroma sample that covers it. The shape is a template argument so that
+// the divisions become shifts.
+template <int H, int V, typename Visit>
+void ForEachMcuPixel(BYTE* out, ptrdiff_t stride, Visit visit) {
+    for (int r = 0; r < 8 * V; ++r) {
+        BYTE* row = out - r * stride;
+        for (int c = 0; c < 8 * H; ++c) {
+            visit(row + 3 * c, (r >> 3) * H + (c >> 3), ((r & 7) << 3) | (c & 7), (r / V) * 8 + c / H);
+        }
+    }
 }
 
-// Visits every pixel of the MCU with its luminance block, position in that block and the
-// chroma sample that covers it.
+// Calls visit's template for the shapes the stage places; other shapes write nothing.
 template <typename Visit>
-void ForEachMcuPixel(JpegMcuShape shape, BYTE* out, ptrdiff_t stride, Visit visit) {
-    const int height = 8 * shape.m_nMaxV, width = 8 * shape.m_nMaxH;
-    for (int r = 0; r < height; ++r) {
-        BYTE* row = out - r * stride;
-        for (int c = 0; c < width; ++c) {
-            const int block = (r >> 3) * shape.m_nMaxH + (c >> 3);
-            const int sample = ((r & 7) << 3) | (c & 7);
-            const int chroma = (r / shape.m_nMaxV) * 8 + c / shape.m_nMaxH;
-            visit(row + 3 * c, block, sample, chroma);
-        }
+void ForEachPlacedMcuPixel(JpegMcuShape shape, BYTE* out, ptrdiff_t stride, Visit visit) {
+    if (shape.m_nMaxH == 1 && shape.m_nMaxV == 1) {
+        ForEachMcuPixel<1, 1>(out, stride, visit);
+    } else if (shape.m_nMaxH == 2 && shape.m_nMaxV == 1) {
+        ForEachMcuPixel<2, 1>(out, stride, visit);
+    } else if (shape.m_nMaxH == 2 && shape.m_nMaxV == 2) {
+        ForEachMcuPixel<2, 2>(out, stride, visit);
     }
 }
 
@@ -29,15 +33,14 @@ void ForEachMcuPixel(JpegMcuShape shape, BYTE* out, ptrdiff_t stride, Visit visi
 
 void JpegStoreChromaBlock(int index, const int32_t* chroma, const int32_t (*luma)[64],
                           int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride) {
-    if (!IsPlaced(shape)) return;
     if (index == 2) {
-        ForEachMcuPixel(shape, out, stride, [&](BYTE* px, int b, int s, int c) {
+        ForEachPlacedMcuPixel(shape, out, stride, [&](BYTE* px, int b, int s, int c) {
             const int32_t y = luma[b][s], cb = chroma[c];
             px[0] = JpegClamp(y + cb * 1815 / 1024);
             greenPartial[b][s] = y - cb * 352 / 1024;
         });
     } else {
-        ForEachMcuPixel(shape, out, stride, [&](BYTE* px, int b, int s, int c) {
+        ForEachPlacedMcuPixel(shape, out, stride, [&](BYTE* px, int b, int s, int c) {
             const int32_t y = luma[b][s], cr = chroma[c];
             px[2] = JpegClamp(y + cr * 1436 / 1024);
             px[1] = JpegClamp(greenPartial[b][s] - cr * 731 / 1024);
@@ -46,8 +49,7 @@ void JpegStoreChromaBlock(int index, const int32_t* chroma, const int32_t (*luma
 }
 
 void JpegStoreGrayMcu(const int32_t (*luma)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride) {
-    if (!IsPlaced(shape)) return;
-    ForEachMcuPixel(shape, out, stride, [&](BYTE* px, int b, int s, int) {
+    ForEachPlacedMcuPixel(shape, out, stride, [&](BYTE* px, int b, int s, int) {
         px[0] = px[1] = px[2] = JpegClamp(luma[b][s]);
     });
 }
