@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -247,4 +248,76 @@ TEST(AlbumRender, BmpSuiteLoadsOrIsRefused) {
         }
     }
     EXPECT_GT(files, 80);
+}
+
+namespace {
+
+std::vector<BYTE> Photo() {
+    const char* fixtures = std::getenv("ALBUM_FIXTURES");
+    return Load(std::string(fixtures ? fixtures : "tests/fixtures") + "/imaging/photo-100x75.jpg");
+}
+
+// The frame header's type code and precision byte.
+size_t FrameHeader(const std::vector<BYTE>& jpeg) {
+    for (size_t i = 2; i + 4 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i + 1;
+    }
+    return 0;
+}
+
+// Peak signal-to-noise ratio of two equally long byte strings, in dB.
+double Psnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
+}
+
+}  // namespace
+
+TEST(AlbumRender, JpegPicturesCutToTheirFrame) {
+    const std::string picture = Temp("photo.jpg"), out = Temp("photo_out.bmp");
+    const std::vector<BYTE> photo = Photo();
+    ASSERT_FALSE(photo.empty()) << "the fixture photo-100x75.jpg is missing";
+    Save(picture, photo);
+    Outcome run = Render("--screen-bits 24 " + picture + " " + out);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<BYTE> deep = Load(out);
+    ASSERT_EQ(deep.size(), 22554u);
+    EXPECT_EQ(Le32(deep, 18), 100u);
+    EXPECT_EQ(Le32(deep, 22), 75u);
+    ASSERT_EQ(Render("--screen-bits 8 " + picture + " " + out).status, 0);
+    EXPECT_EQ(Load(out).size(), 8578u);
+
+    // The same rows as the reference decoder's, bottom row first, within its rounding.
+    if (std::system("command -v djpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "djpeg is not installed";
+    const std::string reference = Temp("photo_djpeg.bmp");
+    ASSERT_EQ(Shell("djpeg -dct int -nosmooth -bmp -outfile " + reference + " " + picture).status, 0);
+    const std::vector<BYTE> expected = Load(reference);
+    ASSERT_EQ(expected.size() - Le32(expected, 10), 22500u);
+    const std::vector<BYTE> ours(deep.begin() + 54, deep.end());
+    const std::vector<BYTE> theirs(expected.begin() + Le32(expected, 10), expected.end());
+    EXPECT_GE(Psnr(ours, theirs), 40.0);
+}
+
+TEST(AlbumRender, DecoderMessagesGoToStderr) {
+    const std::string picture = Temp("message.jpg"), out = Temp("message_out.bmp");
+    std::vector<BYTE> jpeg = Photo();
+    const size_t sof = FrameHeader(jpeg);
+    ASSERT_NE(sof, 0u);
+    // An extended sequential frame probes but is not decoded: shown (black) with the decoder's word.
+    jpeg[sof] = 0xC1;
+    Save(picture, jpeg);
+    Outcome run = Render(picture + " " + out);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("message: この画像ファイルには対応していません。\n"), std::string::npos) << run.err;
+    // A precision of 1 bit is refused by the probe: not shown.
+    jpeg[sof] = 0xC0;
+    jpeg[sof + 3] = 1;
+    Save(picture, jpeg);
+    std::remove(out.c_str());
+    run = Render(picture + " " + out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("message: このファイルは表示出来ません。\n"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(out));
 }
