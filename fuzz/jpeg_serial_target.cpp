@@ -1,0 +1,54 @@
+// The decoder's fast Huffman path against its bit-serial reference: on any file both must give
+// the same result, size, messages and pixels (the fast path only reads ahead where a byte-at-a-time
+// reader would read next). Buffers of exactly the probed size, filled alike beforehand.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "framework/hooks.h"
+#include "fuzz/check.h"
+#include "fuzz/render_check.h"
+#include "jpeg/decoder.h"
+
+namespace {
+
+struct Decoding {
+    int32_t result;
+    uint32_t width, height;
+    std::vector<BYTE> pixels;
+    std::vector<CString> messages;
+};
+
+Decoding Decode(const uint8_t* data, uint32_t length, const JpegImageInfo& probe, bool serial) {
+    Decoding d;
+    const int32_t stride = static_cast<int32_t>(3 * probe.m_nWidth);
+    d.pixels.assign(static_cast<size_t>(stride) * probe.m_nHeight, 0x5A);
+    AfxClearRecorded();
+    CJpegDecoder decoder;
+    decoder.m_bSerialHuffman = serial;
+    d.result = decoder.Decode(data, length, d.pixels.data() + static_cast<size_t>(probe.m_nHeight - 1) * stride,
+                              stride);
+    d.width = decoder.m_nWidth;
+    d.height = decoder.m_nHeight;
+    d.messages = AfxRecordedMessages();
+    AfxClearRecorded();
+    return d;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const uint32_t length = static_cast<uint32_t>(size);
+    JpegImageInfo probe = {};
+    const bool probed = JpegReadHeader(data, length, &probe);
+    AfxClearRecorded();
+    if (!probed || probe.m_nWidth == 0 || probe.m_nHeight == 0 || !FuzzFits(probe.m_nWidth, probe.m_nHeight))
+        return 0;
+    const Decoding fast = Decode(data, length, probe, false);
+    const Decoding serial = Decode(data, length, probe, true);
+    FuzzCheck(fast.result == serial.result, "both paths give the same result");
+    FuzzCheck(fast.width == serial.width && fast.height == serial.height, "both paths report the same size");
+    FuzzCheck(fast.messages == serial.messages, "both paths show the same messages");
+    FuzzCheck(fast.pixels == serial.pixels, "both paths write the same pixels");
+    return 0;
+}
