@@ -159,6 +159,52 @@ TEST(BmpDisplay, CompressedPicturesGetTheirPalette) {
     EXPECT_EQ(Pixels(s), expected);
 }
 
+// The pixels lie where bfOffBits says, whatever lies between the colour table and them; an
+// offset past the end of the file leaves nothing to read.
+TEST(BmpDisplay, EveryPathReadsThePixelsAtTheirOffset) {
+    BmpSpec rle = Pal8(4, 4);
+    rle.width = 10;
+    rle.height = 2;
+    rle.compression = kBiRle8;
+    rle.pixels = {10, 1, 0, 0, 10, 2, 0, 0, 0, 1};
+    std::vector<BYTE> expanded(24, 0);
+    std::fill(expanded.begin(), expanded.begin() + 10, 1);
+    std::fill(expanded.begin() + 12, expanded.begin() + 22, 2);
+    std::vector<BYTE> dithered(8 * 3, 0);
+    HalftoneDither(Rows24(5, 3, Gradient).data(), dithered.data(), 5, 3, 16, 8);
+    struct Case {
+        const char* what;
+        BmpSpec spec;
+        int screenBits;
+        std::vector<BYTE> pixels;
+        bool bitmapWithoutPixels;  // the direct path makes the bitmap before it reads
+    } cases[] = {
+        {"direct", Pal8(16, 16), 24, Rows8(7, 5, Diagonal), true},
+        {"halftone", True24(5, 3), 8, dithered, false},
+        {"compressed", rle, 24, expanded, false},
+    };
+    auto setOffBits = [](std::vector<BYTE>& file, size_t offBits) {
+        for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<BYTE>(offBits >> (8 * i));
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> file = MakeBmp(c.spec);
+        const uint32_t offBits = Le32(file, 10);
+        file.insert(file.begin() + offBits, 6, 0xEE);
+        setOffBits(file, offBits + 6);
+        RenderState s;
+        s.nScreenBits = c.screenBits;
+        ASSERT_EQ(Render(&s, file), 1) << c.what;
+        EXPECT_EQ(Pixels(s), c.pixels) << c.what;
+
+        setOffBits(file, file.size() + 1);
+        EXPECT_EQ(Render(&s, file), 0) << c.what;
+        EXPECT_EQ(s.pBits != nullptr, c.bitmapWithoutPixels) << c.what;
+        if (s.pBits) {
+            EXPECT_EQ(Pixels(s), std::vector<BYTE>(c.pixels.size(), 0)) << c.what;
+        }
+    }
+}
+
 TEST(BmpDisplay, RefusalsKeepTheShownPicture) {
     struct Case {
         const char* what;
