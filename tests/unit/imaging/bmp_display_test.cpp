@@ -305,16 +305,46 @@ TEST(BmpDisplay, FailuresAfterTheOldBitmapIsGone) {
     std::fill(expected.end() - 10, expected.end(), 0);
     EXPECT_EQ(Pixels(s), expected);
 
-    // A bit count no bitmap can have, and a palette that cannot be made.
+    // A bit count no bitmap can have, a bitmap beyond the memory cap (4 GiB of 8-bit rows, whose
+    // size would wrap to 0 in 32 bits), and a palette that cannot be made.
     BmpSpec twoBit = Pal8(4, 4);
     twoBit.bitCount = 2;
     EXPECT_EQ(Render(&s, MakeBmp(twoBit)), 0);
     EXPECT_EQ(s.pBits, nullptr);
+    BmpSpec huge = Pal8(16, 16);
+    huge.width = huge.height = 65536;
+    EXPECT_EQ(Render(&s, MakeBmp(huge)), 0);
+    EXPECT_EQ(s.pBits, nullptr);
+    EXPECT_EQ(s.imageInfo.m_nWidth, 65536u);
     ASSERT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 1);
     s.bFailPalette = true;
     EXPECT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 0);
     EXPECT_EQ(s.pBits, nullptr);
     EXPECT_EQ(s.bPalette, 0);
+}
+
+TEST(DibSize, RowsOfWholeWordsWithinTheMemoryCap) {
+    struct Case {
+        uint32_t width, height, bits;
+        bool ok;
+        uint32_t stride;
+    } cases[] = {
+        {33, 2, 1, true, 8},  {9, 2, 4, true, 8},   {5, 2, 8, true, 8},  {3, 2, 16, true, 8},
+        {5, 2, 24, true, 16}, {3, 2, 32, true, 12},
+        {1u << 15, 1u << 15, 8, true, 1u << 15},    // exactly 1 GiB
+        {1u << 15, (1u << 15) + 1, 8, false, 0},    // one row more
+        {65536, 65536, 8, false, 0},                // 4 GiB: 0 in 32-bit arithmetic
+        {0xFFFFFFFFu, 1, 32, false, 0},
+        {0, 2, 8, false, 0}, {2, 0, 8, false, 0},  {2, 2, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t stride = 0, bytes = 0;
+        EXPECT_EQ(DibSize(c.width, c.height, c.bits, &stride, &bytes), c.ok) << c.width << "x" << c.height << "x" << c.bits;
+        if (c.ok) {
+            EXPECT_EQ(stride, c.stride) << c.width << "x" << c.bits;
+            EXPECT_EQ(bytes, c.stride * c.height) << c.width << "x" << c.height;
+        }
+    }
 }
 
 TEST(BmpDisplay, EveryTruncationIsSafe) {
