@@ -144,11 +144,17 @@ TEST(BmpDisplay, CompressedPicturesGetTheirPalette) {
     spec.height = 2;
     spec.compression = kBiRle8;
     spec.pixels = {10, 1, 0, 0, 10, 2, 0, 0, 0, 1};
+    spec.sizeImage = 10;
+    spec.clrImportant = 3;
     RenderState s;
     s.nScreenBits = 8;
     ASSERT_EQ(Render(&s, MakeBmp(True24(2, 2))), 1);  // the halftone palette first
     ASSERT_EQ(Render(&s, MakeBmp(spec)), 1);
+    // The display bitmap is uncompressed; bit count and colour count stay as the file has them.
     EXPECT_EQ(s.bmi.bmiHeader.biCompression, kBiRgb);
+    EXPECT_EQ(s.bmi.bmiHeader.biSizeImage, 0u);
+    EXPECT_EQ(s.bmi.bmiHeader.biClrImportant, 0u);
+    EXPECT_EQ(s.bmi.bmiHeader.biClrUsed, 4u);
     EXPECT_EQ(s.bmi.bmiHeader.biBitCount, 8);
     EXPECT_EQ(s.nStride, 12u);
     EXPECT_EQ(s.palette.nEntries, 4u);
