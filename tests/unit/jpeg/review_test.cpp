@@ -16,8 +16,6 @@ const char kUnsupported[] = "この画像ファイルには対応していませ
 }  // namespace
 
 TEST(JpegDecodeAlone, ShowsTheMessageOfTheSegmentThatFails) {
-    GTEST_SKIP() << "known fault, fix pending: a decode whose own quiet probe fails returns 0 "
-                    "without the message of the segment that failed";
     // The decode meets these frame headers (or the DAC before one) itself and says why it fails,
     // even when no probe ran before it.
     struct Case { const char* what; Bytes file; std::vector<std::string> messages; } cases[] = {
