@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bmp_builder.h"
@@ -345,10 +346,11 @@ TEST(DibSize, RowsOfWholeWordsWithinTheMemoryCap) {
     };
     for (const Case& c : cases) {
         uint32_t stride = 0, bytes = 0;
-        EXPECT_EQ(DibSize(c.width, c.height, c.bits, &stride, &bytes), c.ok) << c.width << "x" << c.height << "x" << c.bits;
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.bits);
+        EXPECT_EQ(DibSize(c.width, c.height, c.bits, &stride, &bytes), c.ok) << what;
         if (c.ok) {
-            EXPECT_EQ(stride, c.stride) << c.width << "x" << c.bits;
-            EXPECT_EQ(bytes, c.stride * c.height) << c.width << "x" << c.height;
+            EXPECT_EQ(stride, c.stride) << what;
+            EXPECT_EQ(bytes, c.stride * c.height) << what;
         }
     }
 }
