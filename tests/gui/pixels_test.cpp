@@ -1,0 +1,97 @@
+// The screen shows the picture: the client area, read back from the screen, against the display
+// path run in this process (what album-render shows) for every page of the demo album, and
+// against the file's own pixels for a 24-bit BMP on a true-colour screen. Run on a 24-bit and on
+// an 8-bit screen; on the 8-bit one the viewer's palette must be realized to show the colours.
+#include <gtest/gtest.h>
+
+#include "album/album.h"
+#include "imaging/render.h"
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+constexpr UINT kNext = 32777, kStopAutoAdvance = 32789;
+
+int ScreenBits() {
+    HDC hScreen = ::GetDC(nullptr);
+    int nBits = ::GetDeviceCaps(hScreen, BITSPIXEL);
+    ::ReleaseDC(nullptr, hScreen);
+    return nBits;
+}
+
+// The two album blocks of a viewer executable, as it finds them.
+struct CAlbumOf {
+    explicit CAlbumOf(const std::wstring& exe) {
+        m_hModule = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        const BYTE* p139 = Block(139, &m_n139);
+        const BYTE* p138 = Block(138, &m_n138);
+        m_ok = ParseAlbum(p139, m_n139, p138, m_n138, m_album);
+    }
+    ~CAlbumOf() {
+        delete[] m_album.pEntries;
+        if (m_hModule) ::FreeLibrary(m_hModule);
+    }
+    const BYTE* Block(UINT nID, size_t* pLength) {
+        HRSRC hInfo = m_hModule ? ::FindResourceExW(m_hModule, L"ImportData", MAKEINTRESOURCEW(nID), 0) : nullptr;
+        *pLength = hInfo ? ::SizeofResource(m_hModule, hInfo) : 0;
+        return hInfo ? static_cast<const BYTE*>(::LockResource(::LoadResource(m_hModule, hInfo))) : nullptr;
+    }
+    HMODULE m_hModule = nullptr;
+    size_t m_n139 = 0, m_n138 = 0;
+    AlbumData m_album;
+    BOOL m_ok = FALSE;
+};
+
+// The display bitmap's picture part as the screen should show it, 0xRRGGBB, top row first.
+std::vector<uint32_t> Expected(const RenderState& state) {
+    std::vector<uint32_t> pixels;
+    const DibHeader& h = state.bmi.bmiHeader;
+    for (uint32_t y = 0; y < state.imageInfo.m_nHeight; ++y) {
+        const BYTE* row = state.pBits + static_cast<size_t>(state.nRows - 1 - y) * state.nStride;
+        for (uint32_t x = 0; x < state.imageInfo.m_nWidth; ++x) {
+            if (h.biBitCount <= 8) {
+                uint32_t nBit = x * h.biBitCount;
+                int index = (row[nBit / 8] >> (8 - h.biBitCount - nBit % 8)) & ((1 << h.biBitCount) - 1);
+                const DibColor& c = state.bmi.bmiColors[index];
+                pixels.push_back(uint32_t(c.rgbRed) << 16 | c.rgbGreen << 8 | c.rgbBlue);
+            } else {
+                const BYTE* p = row + 3 * x;
+                pixels.push_back(uint32_t(p[2]) << 16 | p[1] << 8 | p[0]);
+            }
+        }
+    }
+    return pixels;
+}
+
+TEST(Pixels, EveryDemoPage) {
+    CAlbumOf demo(ViewerExe());
+    ASSERT_TRUE(demo.m_ok);
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(ViewerExe()));
+    viewer.Command(kStopAutoAdvance);
+    RenderState state;  // follows the viewer page by page, palette included
+    state.nScreenBits = ScreenBits();
+    for (UINT page = 1; page <= demo.m_album.nCount; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page) + ", screen bits " + std::to_string(state.nScreenBits));
+        const AlbumEntry& entry = demo.m_album.pEntries[page - 1];
+        ASSERT_EQ(RenderPicture(&state, entry.data, entry.size), 1);
+        RECT client = viewer.Client();
+        ASSERT_EQ(Width(client), static_cast<int>(state.imageInfo.m_nWidth));
+        ASSERT_EQ(Height(client), static_cast<int>(state.imageInfo.m_nHeight));
+        EXPECT_EQ(CompareClient(viewer, Expected(state), L"page" + std::to_wstring(page)), 0);
+        viewer.Command(kNext);
+    }
+}
+
+TEST(Pixels, BmpShowsItsOwnPixelsOnATrueColourScreen) {
+    if (ScreenBits() < 24) GTEST_SKIP() << "a true-colour screen shows a 24-bit picture unchanged; this one has "
+                                        << ScreenBits() << " bits";
+    TestPicture picture = MakeBmp(L"a.bmp", 123, 77, 3);
+    std::wstring exe = PackAlbum(TestDir(), {picture}, {}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    EXPECT_EQ(CompareClient(viewer, picture.pixels, L"a"), 0);
+}
+
+}  // namespace
