@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -75,9 +77,11 @@ BOOL CALLBACK FindViewerWindow(HWND hWnd, LPARAM lParam) {
     return TRUE;
 }
 
-UINT DumpMessage() {
-    static UINT nMessage = ::RegisterWindowMessageW(L"AlbumViewerProbe.Dump");
-    return nMessage;
+UINT ProbeMessage(const wchar_t* name) { return ::RegisterWindowMessageW(name); }
+
+WPARAM NextSequence() {
+    static WPARAM nSequence = 0;
+    return ++nSequence;
 }
 
 }  // namespace
@@ -301,9 +305,33 @@ std::string CViewer::WaitReport(const std::string& firstLine) const {
 }
 
 std::string CViewer::Dump() const {
-    static WPARAM nDumps = 0;
-    Post(DumpMessage(), ++nDumps);
-    return WaitReport("dump " + std::to_string(nDumps));
+    WPARAM nSequence = NextSequence();
+    Post(ProbeMessage(L"AlbumViewerProbe.Dump"), nSequence);
+    return WaitReport("dump " + std::to_string(nSequence));
+}
+
+std::string CViewer::OtherPalette() const {
+    WPARAM nSequence = NextSequence();
+    Post(ProbeMessage(L"AlbumViewerProbe.OtherPalette"), nSequence);
+    return WaitReport("other " + std::to_string(nSequence));
+}
+
+bool CViewer::Capture(const std::vector<uint32_t>& colours, std::vector<uint32_t>* pPixels,
+                      std::vector<std::pair<uint32_t, uint32_t>>* pShown) const {
+    WriteFileBytes(m_reportPath + L".colours",
+                   std::vector<BYTE>(reinterpret_cast<const BYTE*>(colours.data()),
+                                     reinterpret_cast<const BYTE*>(colours.data() + colours.size())));
+    WPARAM nSequence = NextSequence();
+    Post(ProbeMessage(L"AlbumViewerProbe.Capture"), nSequence);
+    std::string report = WaitReport("capture " + std::to_string(nSequence));
+    if (report.empty()) return false;
+    pShown->clear();
+    for (const std::string& line : Section(report, "map"))
+        pShown->emplace_back(std::stoul(line.substr(0, 6), nullptr, 16), std::stoul(line.substr(7, 6), nullptr, 16));
+    std::string bytes = ReadFileText(m_reportPath + L".pixels");
+    pPixels->resize(bytes.size() / 4);
+    std::memcpy(pPixels->data(), bytes.data(), pPixels->size() * 4);
+    return true;
 }
 
 std::string CViewer::ContextMenu(int x, int y) const {
@@ -316,6 +344,43 @@ std::string CViewer::ContextMenu(int x, int y) const {
     DWORD dwThread = ::GetWindowThreadProcessId(m_hWnd, nullptr);
     for (int i = 0; i < 250 && ::GetGUIThreadInfo(dwThread, &info) && (info.flags & GUI_INMENUMODE); ++i) ::Sleep(20);
     return report;
+}
+
+int ReportValue(const std::string& report, const std::string& name) {
+    size_t at = report.find("\n" + name + " ");
+    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + name.size() + 2);
+}
+
+int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32_t>& expected,
+                                 const std::wstring& name) {
+    std::vector<uint32_t> colours;
+    for (uint32_t colour : expected)
+        if (std::find(colours.begin(), colours.end(), colour) == colours.end()) colours.push_back(colour);
+    if (colours.size() > 256) {
+        ADD_FAILURE() << colours.size() << " colours cannot come from a display bitmap of 8 bits";
+        return static_cast<int>(expected.size());
+    }
+    std::vector<uint32_t> shownColours(expected.size()), pixels;
+    std::vector<std::pair<uint32_t, uint32_t>> shown;
+    int nDifferent = static_cast<int>(expected.size());
+    for (int i = 0; i < 30 && nDifferent; ++i) {  // painting may lag
+        if (!viewer.Capture(colours, &pixels, &shown) || pixels.size() != expected.size()) continue;
+        nDifferent = 0;
+        for (size_t j = 0; j < expected.size(); ++j) {
+            auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) { return s.first == expected[j]; });
+            shownColours[j] = it == shown.end() ? 0xFFFFFFFF : it->second;
+            nDifferent += pixels[j] != shownColours[j];
+        }
+        if (nDifferent) ::Sleep(100);
+    }
+    if (nDifferent) {
+        RECT client = viewer.Client();
+        std::wstring folder = TestDir();
+        pixels.resize(expected.size());
+        SaveBmp(folder + L"\\" + name + L"-screen.bmp", pixels, Width(client), Height(client));
+        SaveBmp(folder + L"\\" + name + L"-expected.bmp", shownColours, Width(client), Height(client));
+    }
+    return nDifferent;
 }
 
 std::vector<std::string> Section(const std::string& report, const std::string& name) {

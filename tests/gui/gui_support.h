@@ -67,6 +67,12 @@ public:
     // context menu opened at the given screen point.
     std::string Dump() const;
     std::string ContextMenu(int x, int y) const;
+    // The client area as the viewer's process reads it back, and what each of colours becomes on
+    // this screen (shown[colour]). False when the probe did not answer.
+    bool Capture(const std::vector<uint32_t>& colours, std::vector<uint32_t>* pPixels,
+                 std::vector<std::pair<uint32_t, uint32_t>>* pShown) const;
+    // Another application realizes a palette of its own in the foreground; returns the report.
+    std::string OtherPalette() const;
 
     HWND m_hWnd = nullptr;
 
@@ -91,6 +97,14 @@ void SaveBmp(const std::wstring& path, const std::vector<uint32_t>& pixels, int 
 // screen and the expectation as NAME-screen.bmp and NAME-expected.bmp into the test's folder.
 // Returns how many pixels differ.
 int CompareClient(const CViewer& viewer, const std::vector<uint32_t>& expected, const std::wstring& name);
+
+// On a screen of 256 colours, what the screen shows is the expectation's colours as the screen
+// shows them (its colours are the display bitmap's colour table, at most 256). Compares the
+// viewer's own read-back with that, as CompareClient does; returns how many pixels differ.
+int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32_t>& expected,
+                                 const std::wstring& name);
+// A number after "name " in a probe report, -1 when absent.
+int ReportValue(const std::string& report, const std::string& name);
 
 // Lines of a probe report section, e.g. Section(report, "menubar") gives its items.
 std::vector<std::string> Section(const std::string& report, const std::string& name);

@@ -1,7 +1,12 @@
-// The screen shows the picture: the client area, read back from the screen, against the display
-// path run in this process (what album-render shows) for every page of the demo album, and
-// against the file's own pixels for a 24-bit BMP on a true-colour screen. Run on a 24-bit and on
-// an 8-bit screen; on the 8-bit one the viewer's palette must be realized to show the colours.
+// The screen shows the picture: the client area against the display path run in this process
+// (what album-render shows) for every page of the demo album, and against the file's own pixels
+// for a 24-bit BMP on a true-colour screen. Run on a 24-bit and on an 8-bit screen.
+//
+// On the 8-bit screen Wine draws every colour as the nearest of a fixed colour cube, whatever
+// palette is realized, and another process reads the screen back through its own palette. There
+// the probe build reads the client area inside the viewer, and the expectation is the display
+// bitmap's colours as this screen shows them. That the palette is realized, and realized again
+// after another application took the system palette, the probe reads from the system palette.
 #include <gtest/gtest.h>
 
 #include "album/album.h"
@@ -63,11 +68,16 @@ std::vector<uint32_t> Expected(const RenderState& state) {
     return pixels;
 }
 
+int Compare(const CViewer& viewer, const RenderState& state, const std::wstring& name) {
+    if (state.nScreenBits == 8) return CompareClientOnPaletteScreen(viewer, Expected(state), name);
+    return CompareClient(viewer, Expected(state), name);
+}
+
 TEST(Pixels, EveryDemoPage) {
     CAlbumOf demo(ViewerExe());
     ASSERT_TRUE(demo.m_ok);
-    CViewer viewer;
-    ASSERT_TRUE(viewer.Start(ViewerExe()));
+    CViewer viewer;  // the probe build embeds the same demo album
+    ASSERT_TRUE(viewer.Start(ScreenBits() == 8 ? ProbeExe() : ViewerExe()));
     viewer.Command(kStopAutoAdvance);
     RenderState state;  // follows the viewer page by page, palette included
     state.nScreenBits = ScreenBits();
@@ -78,7 +88,7 @@ TEST(Pixels, EveryDemoPage) {
         RECT client = viewer.Client();
         ASSERT_EQ(Width(client), static_cast<int>(state.imageInfo.m_nWidth));
         ASSERT_EQ(Height(client), static_cast<int>(state.imageInfo.m_nHeight));
-        EXPECT_EQ(CompareClient(viewer, Expected(state), L"page" + std::to_wstring(page)), 0);
+        EXPECT_EQ(Compare(viewer, state, L"page" + std::to_wstring(page)), 0);
         viewer.Command(kNext);
     }
 }
@@ -92,6 +102,35 @@ TEST(Pixels, BmpShowsItsOwnPixelsOnATrueColourScreen) {
     CViewer viewer;
     ASSERT_TRUE(viewer.Start(exe));
     EXPECT_EQ(CompareClient(viewer, picture.pixels, L"a"), 0);
+}
+
+// Wine maps colours once per palette and keeps entries another palette took, so that the viewer
+// gets its colours back there cannot be watched; what can: the palette realized at start, the
+// messages of another application's palette reaching the viewer, and the picture still right.
+TEST(Pixels, PaletteWithAnotherApplication) {
+    const TestPicture picture = MakeBmp(L"a.bmp", 160, 120, 5);
+    std::wstring exe = PackAlbum(TestDir(), {picture}, {}, ProbeExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    RenderState state;
+    state.nScreenBits = ScreenBits();
+    ASSERT_EQ(RenderPicture(&state, picture.bytes.data(), static_cast<uint32_t>(picture.bytes.size())), 1);
+
+    std::string before = viewer.Dump();
+    std::string other = viewer.OtherPalette();
+    ::SetForegroundWindow(viewer.m_hWnd);  // the user comes back to the viewer
+    viewer.Send(WM_NULL);
+    std::string after = viewer.Dump();
+    if (state.nScreenBits == 8) {
+        EXPECT_EQ(ReportValue(before, "halftone-in-system"), 256) << "the halftone palette is realized";
+        EXPECT_LT(ReportValue(other, "halftone-in-system"), 256) << "the other palette took entries";
+        EXPECT_GT(ReportValue(after, "palette-changed"), ReportValue(before, "palette-changed"));
+        EXPECT_GT(ReportValue(after, "query-new-palette"), ReportValue(before, "query-new-palette"));
+    } else {
+        EXPECT_EQ(ReportValue(after, "palette-realized"), 0) << "no palette on a deep screen";
+    }
+    EXPECT_EQ(Compare(viewer, state, L"after"), 0);
 }
 
 }  // namespace
