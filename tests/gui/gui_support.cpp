@@ -187,8 +187,8 @@ std::wstring PackAlbum(const std::wstring& folder, const std::vector<TestPicture
 bool IsCentred(const CViewer& viewer) {
     RECT window = viewer.Window(), client = viewer.Client();
     int nBelow = window.bottom - client.bottom;
-    int nCentreY = 768 / 2 + ::GetSystemMetrics(SM_CYDLGFRAME) - nBelow;
-    bool bCentred = std::abs(window.left + window.right - 1024) <= 1 &&
+    int nCentreY = ::GetSystemMetrics(SM_CYSCREEN) / 2 + ::GetSystemMetrics(SM_CYDLGFRAME) - nBelow;
+    bool bCentred = std::abs(window.left + window.right - ::GetSystemMetrics(SM_CXSCREEN)) <= 1 &&
                     std::abs(client.top + client.bottom - 2 * nCentreY) <= 1;
     if (!bCentred)
         std::printf("not centred: window %ld,%ld-%ld,%ld client %ld,%ld-%ld,%ld\n", window.left, window.top, window.right,

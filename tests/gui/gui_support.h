@@ -109,7 +109,7 @@ int ReportValue(const std::string& report, const std::string& name);
 // Lines of a probe report section, e.g. Section(report, "menubar") gives its items.
 std::vector<std::string> Section(const std::string& report, const std::string& name);
 
-// Whether the viewer stands where centring puts it on the 1024x768 desktop: the window centred
+// Whether the viewer stands where centring puts it on the screen: the window centred
 // horizontally, and the client area's top SM_CYDLGFRAME above the screen's middle minus the
 // frame below it (centred exactly when a dialog frame lies below it, 3 pixels low without one).
 bool IsCentred(const CViewer& viewer);

@@ -49,6 +49,15 @@ TEST(Timers, CountdownAndTurnsByTimerMessages) {
     EXPECT_EQ(viewer.Title(), L"1/3 a");
 }
 
+TEST(Timers, PeriodTooLongForMillisecondsIsClamped) {
+    // 2147483 seconds is the longest period whose milliseconds fit a signed 32-bit number.
+    std::wstring exe = ThreePictures({L"--setting", L"5=2147483647"});
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    EXPECT_EQ(viewer.Title(), L"1/3 a 2,147,483秒");
+}
+
 TEST(Timers, RealTime) {
     std::wstring exe = ThreePictures({L"--wrap-mode", L"2", L"--advance", L"2"});
     ASSERT_FALSE(exe.empty());
