@@ -62,6 +62,7 @@ int Run(const std::wstring& exe, const std::vector<std::wstring>& args, const st
 struct FindWindowOf {
     DWORD dwProcessId;
     HWND hWnd;
+    HWND hExcept = nullptr;
 };
 
 BOOL CALLBACK FindViewerWindow(HWND hWnd, LPARAM lParam) {
@@ -70,7 +71,8 @@ BOOL CALLBACK FindViewerWindow(HWND hWnd, LPARAM lParam) {
     ::GetWindowThreadProcessId(hWnd, &dwProcessId);
     wchar_t className[64] = L"";
     ::GetClassNameW(hWnd, className, 64);
-    if (dwProcessId == find->dwProcessId && ::IsWindowVisible(hWnd) && std::wstring(className) == L"#32770") {
+    if (dwProcessId == find->dwProcessId && hWnd != find->hExcept && ::IsWindowVisible(hWnd) &&
+        std::wstring(className) == L"#32770") {
         find->hWnd = hWnd;
         return FALSE;
     }
@@ -196,6 +198,30 @@ bool IsCentred(const CViewer& viewer) {
     return bCentred;
 }
 
+CAlbumOf::CAlbumOf(const std::wstring& exe) {
+    m_hModule = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    auto block = [this](UINT nID, size_t* pLength) -> const BYTE* {
+        HRSRC hInfo = m_hModule ? ::FindResourceExW(m_hModule, L"ImportData", MAKEINTRESOURCEW(nID), 0) : nullptr;
+        *pLength = hInfo ? ::SizeofResource(m_hModule, hInfo) : 0;
+        return hInfo ? static_cast<const BYTE*>(::LockResource(::LoadResource(m_hModule, hInfo))) : nullptr;
+    };
+    size_t n139 = 0, n138 = 0;
+    const BYTE* p139 = block(139, &n139);
+    const BYTE* p138 = block(138, &n138);
+    m_ok = ParseAlbum(p139, n139, p138, n138, m_album);
+}
+
+CAlbumOf::~CAlbumOf() {
+    delete[] m_album.pEntries;
+    if (m_hModule) ::FreeLibrary(m_hModule);
+}
+
+std::vector<BYTE> CAlbumOf::Picture(UINT n) const {
+    if (!m_ok || n == 0 || n > m_album.nCount) return {};
+    const AlbumEntry& entry = m_album.pEntries[n - 1];
+    return std::vector<BYTE>(entry.data, entry.data + entry.size);
+}
+
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -247,6 +273,17 @@ std::wstring CViewer::Title() const {
     wchar_t text[512] = L"";
     ::GetWindowTextW(m_hWnd, text, 512);
     return text;
+}
+
+HWND CViewer::WaitForOtherWindow(DWORD ms) const {
+    DWORD start = ::GetTickCount();
+    do {
+        FindWindowOf find = {m_process.dwProcessId, nullptr, m_hWnd};
+        ::EnumWindows(FindViewerWindow, reinterpret_cast<LPARAM>(&find));
+        if (find.hWnd) return find.hWnd;
+        ::Sleep(20);
+    } while (::GetTickCount() - start < ms);
+    return nullptr;
 }
 
 std::wstring CViewer::WaitTitle(const std::wstring& expected, DWORD ms) const {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "album/album.h"
+
 // The folder of the programs (the driver, the viewers, album-pack.exe).
 std::wstring BinDir();
 // A fresh folder for the running test, inside ALBUM_GUI_WORK.
@@ -33,7 +35,21 @@ TestPicture MakeFile(const std::wstring& fileName, const std::string& bytes);
 // to make a copy of viewerExe holding them. Returns the new viewer's path, empty on failure.
 std::wstring PackAlbum(const std::wstring& folder, const std::vector<TestPicture>& pictures,
                        const std::vector<std::wstring>& settings, const std::wstring& viewerExe);
-std::wstring ViewerExe();  // AlbumViewer.exe, the shipped viewer
+std::wstring ViewerExe();  // AlbumViewer.exe, the shipped viewer (it carries the demo album)
+
+// The album blocks of a viewer executable as it finds them, parsed.
+struct CAlbumOf {
+    explicit CAlbumOf(const std::wstring& exe);
+    ~CAlbumOf();
+    CAlbumOf(const CAlbumOf&) = delete;
+    CAlbumOf& operator=(const CAlbumOf&) = delete;
+    // The bytes of picture n (1-based).
+    std::vector<BYTE> Picture(UINT n) const;
+
+    HMODULE m_hModule = nullptr;
+    AlbumData m_album;
+    BOOL m_ok = FALSE;
+};
 std::wstring ProbeExe();   // AlbumViewerProbe.exe, the same viewer with the probe
 
 // A running viewer. Commands, timers and mouse messages are sent (the viewer has handled them
@@ -48,6 +64,8 @@ public:
     bool Running() const;
 
     std::wstring Title() const;
+    // Another visible window of the viewer's process (a message box, a dialog), or nullptr.
+    HWND WaitForOtherWindow(DWORD ms) const;
     // Waits for the title, which timers change by themselves; returns the last title seen.
     std::wstring WaitTitle(const std::wstring& expected, DWORD ms) const;
     RECT Window() const;

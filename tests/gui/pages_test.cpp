@@ -90,6 +90,36 @@ TEST(Pages, PictureThatFailsKeepsThePreviousOne) {
     EXPECT_EQ(viewer.Title(), L"3/3 c");
 }
 
+// The decoder's message box: the application title as caption, an OK button only; after it the
+// page shows (a JPEG whose decoding breaks off shows what was decoded).
+TEST(Pages, DecoderMessageBox) {
+    CAlbumOf demo(ViewerExe());
+    std::vector<BYTE> jpeg = demo.Picture(1);
+    ASSERT_GE(jpeg.size(), 2u);
+    ASSERT_EQ(jpeg[0], 0xFF);
+    const BYTE kArithmeticConditioning[] = {0xFF, 0xCC, 0x00, 0x04, 0x00, 0x00};  // DAC: not drawn
+    jpeg.insert(jpeg.begin() + 2, std::begin(kArithmeticConditioning), std::end(kArithmeticConditioning));
+    TestPicture dac;
+    dac.fileName = L"dac.jpg";
+    dac.bytes = jpeg;
+    std::wstring exe = PackAlbum(TestDir(), {Pictures(1)[0], dac}, {L"--advance", L"0"}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    viewer.Post(WM_COMMAND, kNext);  // the box is modal: the command returns only after it
+    HWND hBox = viewer.WaitForOtherWindow(10000);
+    ASSERT_NE(hBox, nullptr);
+    wchar_t text[256] = L"";
+    ::GetWindowTextW(hBox, text, 256);
+    EXPECT_STREQ(text, L"パレトン");
+    ::GetDlgItemTextW(hBox, 0xFFFF, text, 256);
+    EXPECT_STREQ(text, L"Can not draw:M_DAC");
+    EXPECT_NE(::GetDlgItem(hBox, IDOK), nullptr);
+    EXPECT_EQ(::GetDlgItem(hBox, IDCANCEL), nullptr);
+    ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(viewer.WaitTitle(L"2/2 dac", 5000), L"2/2 dac");
+}
+
 TEST(Pages, NumbersFromAThousandHaveCommas) {
     std::vector<TestPicture> pictures;
     for (int i = 1; i <= 1200; ++i) pictures.push_back(MakeBmp(std::to_wstring(i) + L".bmp", 4, 4, i));

@@ -9,7 +9,6 @@
 // after another application took the system palette, the probe reads from the system palette.
 #include <gtest/gtest.h>
 
-#include "album/album.h"
 #include "imaging/render.h"
 #include "tests/gui/gui_support.h"
 
@@ -23,29 +22,6 @@ int ScreenBits() {
     ::ReleaseDC(nullptr, hScreen);
     return nBits;
 }
-
-// The two album blocks of a viewer executable, as it finds them.
-struct CAlbumOf {
-    explicit CAlbumOf(const std::wstring& exe) {
-        m_hModule = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        const BYTE* p139 = Block(139, &m_n139);
-        const BYTE* p138 = Block(138, &m_n138);
-        m_ok = ParseAlbum(p139, m_n139, p138, m_n138, m_album);
-    }
-    ~CAlbumOf() {
-        delete[] m_album.pEntries;
-        if (m_hModule) ::FreeLibrary(m_hModule);
-    }
-    const BYTE* Block(UINT nID, size_t* pLength) {
-        HRSRC hInfo = m_hModule ? ::FindResourceExW(m_hModule, L"ImportData", MAKEINTRESOURCEW(nID), 0) : nullptr;
-        *pLength = hInfo ? ::SizeofResource(m_hModule, hInfo) : 0;
-        return hInfo ? static_cast<const BYTE*>(::LockResource(::LoadResource(m_hModule, hInfo))) : nullptr;
-    }
-    HMODULE m_hModule = nullptr;
-    size_t m_n139 = 0, m_n138 = 0;
-    AlbumData m_album;
-    BOOL m_ok = FALSE;
-};
 
 // The display bitmap's picture part as the screen should show it, 0xRRGGBB, top row first.
 std::vector<uint32_t> Expected(const RenderState& state) {
