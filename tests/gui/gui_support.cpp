@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -14,28 +10,6 @@ std::wstring Environment(const wchar_t* name) {
     wchar_t value[MAX_PATH * 2];
     DWORD n = ::GetEnvironmentVariableW(name, value, MAX_PATH * 2);
     return n > 0 && n < MAX_PATH * 2 ? std::wstring(value, n) : std::wstring();
-}
-
-std::wstring Quote(const std::wstring& arg) { return L"\"" + arg + L"\""; }
-
-bool WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes) {
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-std::string ReadFileText(const std::wstring& path) {
-    // Shared for deletion too: the probe replaces the file while we may be reading it.
-    HANDLE hFile = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) return std::string();
-    std::string text;
-    char buffer[4096];
-    DWORD n = 0;
-    while (::ReadFile(hFile, buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
-    ::CloseHandle(hFile);
-    return text;
 }
 
 void PutLe(std::vector<BYTE>& out, uint32_t value, int bytes) {
@@ -59,34 +33,29 @@ int Run(const std::wstring& exe, const std::vector<std::wstring>& args, const st
     return static_cast<int>(code);
 }
 
-struct FindWindowOf {
-    DWORD dwProcessId;
-    HWND hWnd;
-    HWND hExcept = nullptr;
-};
-
-BOOL CALLBACK FindViewerWindow(HWND hWnd, LPARAM lParam) {
-    auto* find = reinterpret_cast<FindWindowOf*>(lParam);
-    DWORD dwProcessId = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
-    wchar_t className[64] = L"";
-    ::GetClassNameW(hWnd, className, 64);
-    if (dwProcessId == find->dwProcessId && hWnd != find->hExcept && ::IsWindowVisible(hWnd) &&
-        std::wstring(className) == L"#32770") {
-        find->hWnd = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-UINT ProbeMessage(const wchar_t* name) { return ::RegisterWindowMessageW(name); }
-
-WPARAM NextSequence() {
-    static WPARAM nSequence = 0;
-    return ++nSequence;
-}
-
 }  // namespace
+
+std::wstring Quote(const std::wstring& arg) { return L"\"" + arg + L"\""; }
+
+bool WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes) {
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string ReadFileText(const std::wstring& path) {
+    // Shared for deletion too: the probe replaces the file while we may be reading it.
+    HANDLE hFile = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return std::string();
+    std::string text;
+    char buffer[4096];
+    DWORD n = 0;
+    while (::ReadFile(hFile, buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
+    ::CloseHandle(hFile);
+    return text;
+}
 
 std::wstring Utf16(const std::string& utf8) {
     int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -225,261 +194,3 @@ std::vector<BYTE> CAlbumOf::Picture(UINT n) const {
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-CViewer::~CViewer() {
-    if (!m_process.hProcess) return;
-    if (Running()) {
-        ::TerminateProcess(m_process.hProcess, 1);
-        ::WaitForSingleObject(m_process.hProcess, 10000);
-    }
-    ::CloseHandle(m_process.hThread);
-    ::CloseHandle(m_process.hProcess);
-}
-
-bool CViewer::Start(const std::wstring& exe) {
-    static int nViewers = 0;
-    std::wstring folder = exe.substr(0, exe.find_last_of(L'\\'));
-    m_reportPath = folder + L"\\probe" + std::to_wstring(++nViewers) + L".txt";
-    ::SetEnvironmentVariableW(L"ALBUM_PROBE_FILE", m_reportPath.c_str());
-    std::wstring command = Quote(exe);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    if (!::CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                          &m_process))
-        return false;
-    for (int i = 0; i < 400; ++i) {
-        FindWindowOf find = {m_process.dwProcessId, nullptr};
-        ::EnumWindows(FindViewerWindow, reinterpret_cast<LPARAM>(&find));
-        if (find.hWnd) {
-            m_hWnd = find.hWnd;
-            // A program the user starts is the active one; without a window manager on the
-            // test screen nobody else activates it.
-            ::SetForegroundWindow(m_hWnd);
-            ::Sleep(100);  // let the first painting reach the screen
-            return true;
-        }
-        if (!Running()) return false;
-        ::Sleep(25);
-    }
-    return false;
-}
-
-bool CViewer::Running() const {
-    return m_process.hProcess && ::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-bool CViewer::WaitExit(DWORD ms) { return ::WaitForSingleObject(m_process.hProcess, ms) == WAIT_OBJECT_0; }
-
-std::wstring CViewer::Title() const {
-    wchar_t text[512] = L"";
-    ::GetWindowTextW(m_hWnd, text, 512);
-    return text;
-}
-
-HWND CViewer::WaitForOtherWindow(DWORD ms) const {
-    DWORD start = ::GetTickCount();
-    do {
-        FindWindowOf find = {m_process.dwProcessId, nullptr, m_hWnd};
-        ::EnumWindows(FindViewerWindow, reinterpret_cast<LPARAM>(&find));
-        if (find.hWnd) return find.hWnd;
-        ::Sleep(20);
-    } while (::GetTickCount() - start < ms);
-    return nullptr;
-}
-
-std::wstring CViewer::WaitTitle(const std::wstring& expected, DWORD ms) const {
-    DWORD start = ::GetTickCount();
-    std::wstring title = Title();
-    while (title != expected && ::GetTickCount() - start < ms) {
-        ::Sleep(20);
-        title = Title();
-    }
-    return title;
-}
-
-RECT CViewer::Window() const {
-    RECT r = {};
-    ::GetWindowRect(m_hWnd, &r);
-    return r;
-}
-
-RECT CViewer::Client() const {
-    RECT r = {};
-    ::GetClientRect(m_hWnd, &r);
-    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-LRESULT CViewer::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(m_hWnd, message, wParam, lParam, SMTO_NORMAL, 30000, &result);
-    return static_cast<LRESULT>(result);
-}
-
-void CViewer::Post(UINT message, WPARAM wParam, LPARAM lParam) const { ::PostMessageW(m_hWnd, message, wParam, lParam); }
-
-void CViewer::Key(UINT vk) const {
-    LPARAM lParam = 1 | (static_cast<LPARAM>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16);
-    Post(WM_KEYDOWN, vk, lParam);
-    Post(WM_KEYUP, vk, lParam | 0xC0000000);
-}
-
-void CViewer::Mouse(UINT message, int x, int y) const {
-    Send(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
-}
-
-void CViewer::Click(int x, int y) const {
-    Mouse(WM_LBUTTONDOWN, x, y);
-    Mouse(WM_LBUTTONUP, x, y);
-}
-
-std::string CViewer::WaitReport(const std::string& firstLine) const {
-    for (int i = 0; i < 500; ++i) {
-        std::string report = ReadFileText(m_reportPath);
-        if (report.compare(0, firstLine.size() + 1, firstLine + "\n") == 0) return report;
-        ::Sleep(20);
-    }
-    return std::string();
-}
-
-std::string CViewer::Dump() const {
-    WPARAM nSequence = NextSequence();
-    Post(ProbeMessage(L"AlbumViewerProbe.Dump"), nSequence);
-    return WaitReport("dump " + std::to_string(nSequence));
-}
-
-std::string CViewer::OtherPalette() const {
-    WPARAM nSequence = NextSequence();
-    Post(ProbeMessage(L"AlbumViewerProbe.OtherPalette"), nSequence);
-    return WaitReport("other " + std::to_string(nSequence));
-}
-
-bool CViewer::Capture(const std::vector<uint32_t>& colours, std::vector<uint32_t>* pPixels,
-                      std::vector<std::pair<uint32_t, uint32_t>>* pShown) const {
-    WriteFileBytes(m_reportPath + L".colours",
-                   std::vector<BYTE>(reinterpret_cast<const BYTE*>(colours.data()),
-                                     reinterpret_cast<const BYTE*>(colours.data() + colours.size())));
-    WPARAM nSequence = NextSequence();
-    Post(ProbeMessage(L"AlbumViewerProbe.Capture"), nSequence);
-    std::string report = WaitReport("capture " + std::to_string(nSequence));
-    if (report.empty()) return false;
-    pShown->clear();
-    for (const std::string& line : Section(report, "map"))
-        pShown->emplace_back(std::stoul(line.substr(0, 6), nullptr, 16), std::stoul(line.substr(7, 6), nullptr, 16));
-    std::string bytes = ReadFileText(m_reportPath + L".pixels");
-    pPixels->resize(bytes.size() / 4);
-    std::memcpy(pPixels->data(), bytes.data(), pPixels->size() * 4);
-    return true;
-}
-
-std::string CViewer::ContextMenu(int x, int y) const {
-    ::DeleteFileW(m_reportPath.c_str());
-    Post(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(x, y));
-    std::string report = WaitReport("popup");
-    // The probe closes the menu; wait until the viewer has left its menu loop.
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof(info);
-    DWORD dwThread = ::GetWindowThreadProcessId(m_hWnd, nullptr);
-    for (int i = 0; i < 250 && ::GetGUIThreadInfo(dwThread, &info) && (info.flags & GUI_INMENUMODE); ++i) ::Sleep(20);
-    return report;
-}
-
-int ReportValue(const std::string& report, const std::string& name) {
-    size_t at = report.find("\n" + name + " ");
-    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + name.size() + 2);
-}
-
-int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32_t>& expected,
-                                 const std::wstring& name) {
-    std::vector<uint32_t> colours;
-    for (uint32_t colour : expected)
-        if (std::find(colours.begin(), colours.end(), colour) == colours.end()) colours.push_back(colour);
-    if (colours.size() > 256) {
-        ADD_FAILURE() << colours.size() << " colours cannot come from a display bitmap of 8 bits";
-        return static_cast<int>(expected.size());
-    }
-    std::vector<uint32_t> shownColours(expected.size()), pixels;
-    std::vector<std::pair<uint32_t, uint32_t>> shown;
-    int nDifferent = static_cast<int>(expected.size());
-    for (int i = 0; i < 30 && nDifferent; ++i) {  // painting may lag
-        if (!viewer.Capture(colours, &pixels, &shown) || pixels.size() != expected.size()) continue;
-        nDifferent = 0;
-        for (size_t j = 0; j < expected.size(); ++j) {
-            auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) { return s.first == expected[j]; });
-            shownColours[j] = it == shown.end() ? 0xFFFFFFFF : it->second;
-            nDifferent += pixels[j] != shownColours[j];
-        }
-        if (nDifferent) ::Sleep(100);
-    }
-    if (nDifferent) {
-        RECT client = viewer.Client();
-        std::wstring folder = TestDir();
-        pixels.resize(expected.size());
-        SaveBmp(folder + L"\\" + name + L"-screen.bmp", pixels, Width(client), Height(client));
-        SaveBmp(folder + L"\\" + name + L"-expected.bmp", shownColours, Width(client), Height(client));
-    }
-    return nDifferent;
-}
-
-std::vector<std::string> Section(const std::string& report, const std::string& name) {
-    std::vector<std::string> lines;
-    std::istringstream in(report);
-    std::string line;
-    bool bInside = false;
-    while (std::getline(in, line)) {
-        if (line.compare(0, 2, "  ") != 0) {
-            bInside = line == name;
-            continue;
-        }
-        if (bInside) lines.push_back(line.substr(2));
-    }
-    return lines;
-}
-
-std::vector<uint32_t> CaptureClient(const CViewer& viewer) {
-    RECT client = viewer.Client();
-    int w = Width(client), h = Height(client);
-    std::vector<uint32_t> pixels;
-    if (w <= 0 || h <= 0) return pixels;
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* pBits = nullptr;
-    HDC hScreen = ::GetDC(nullptr);
-    HDC hMemory = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBitmap = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    if (hBitmap) {
-        HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
-        ::BitBlt(hMemory, 0, 0, w, h, hScreen, client.left, client.top, SRCCOPY);
-        ::SelectObject(hMemory, hOld);
-        const uint32_t* p = static_cast<const uint32_t*>(pBits);
-        for (int i = 0; i < w * h; ++i) pixels.push_back(p[i] & 0xFFFFFF);
-        ::DeleteObject(hBitmap);
-    }
-    ::DeleteDC(hMemory);
-    ::ReleaseDC(nullptr, hScreen);
-    return pixels;
-}
-
-int CompareClient(const CViewer& viewer, const std::vector<uint32_t>& expected, const std::wstring& name) {
-    int nDifferent = 0;
-    std::vector<uint32_t> screen = WaitForPixels(viewer, expected, &nDifferent);
-    if (nDifferent) {
-        RECT client = viewer.Client();
-        std::wstring folder = TestDir();
-        SaveBmp(folder + L"\\" + name + L"-screen.bmp", screen, Width(client), Height(client));
-        SaveBmp(folder + L"\\" + name + L"-expected.bmp", expected, Width(client), Height(client));
-    }
-    return nDifferent;
-}
-
-std::vector<uint32_t> WaitForPixels(const CViewer& viewer, const std::vector<uint32_t>& expected, int* pDifferent) {
-    std::vector<uint32_t> pixels;
-    for (int i = 0; i < 30; ++i) {
-        pixels = CaptureClient(viewer);
-        *pDifferent = pixels.size() == expected.size() ? 0 : static_cast<int>(expected.size());
-        if (pixels.size() == expected.size())
-            for (size_t j = 0; j < pixels.size(); ++j) *pDifferent += pixels[j] != expected[j];
-        if (*pDifferent == 0) break;
-        ::Sleep(100);
-    }
-    return pixels;
-}

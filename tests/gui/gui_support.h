@@ -1,6 +1,7 @@
-// What the GUI tests use to drive the real viewer: test pictures, albums made with album-pack,
-// a running viewer found by its window, the screen under its client area, and the reports of
-// the probe build (probe.cpp). Everything runs in one Wine session, inside one virtual desktop.
+// What the GUI tests use to drive the real viewer: test pictures and albums made with album-pack
+// (gui_support.cpp), a running viewer found by its window and the reports of the probe build
+// (viewer_session.cpp, probe.cpp), the screen under its client area (screen.cpp). Everything
+// runs in one Wine session, inside one virtual desktop.
 #pragma once
 #include <windows.h>
 
@@ -16,6 +17,11 @@ std::wstring BinDir();
 std::wstring TestDir();
 std::wstring Utf16(const std::string& utf8);
 std::string Utf8(const std::wstring& text);
+// An argument of a command line, in quotes.
+std::wstring Quote(const std::wstring& arg);
+bool WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes);
+// The whole file, read while another process may replace it; empty when it cannot be read.
+std::string ReadFileText(const std::wstring& path);
 
 // A 24-bit picture and its pixels (0xRRGGBB, top row first).
 struct TestPicture {
