@@ -40,9 +40,9 @@ bool IsDeviceName(const std::u16string& name) {
 
 }  // namespace
 
-bool IsSafeFileName(const CString& name) {
-    const std::u16string& s = name.Str();
-    if (s.empty()) return false;
+bool IsSafeNamePart(const CString& part) {
+    const std::u16string& s = part.Str();
+    if (s.empty()) return true;
     for (Char c : s) {
         if (IsForbiddenChar(c)) return false;
     }
@@ -57,8 +57,10 @@ CString FolderOfPath(const CString& exePath) {
     return CString(s.substr(0, slash + 1));
 }
 
-bool JoinExportPath(const CString& folder, const CString& name, CString& path) {
-    if (folder.IsEmpty() || !IsSafeFileName(name)) return false;
+bool JoinExportPath(const CString& folder, const CString& part, const CString& suffix, CString& path) {
+    if (folder.IsEmpty() || !IsSafeNamePart(part)) return false;
+    CString name = part + suffix;
+    if (name.IsEmpty() || name == L"." || name == L"..") return false;
     if (folder.GetLength() + name.GetLength() > kMaxExportPath) return false;
     path = folder + name;
     return true;

@@ -11,8 +11,4 @@ CString NumberedFileBase(const CString& title, UINT number, UINT count) {
     return title + CString(std::u16string(static_cast<size_t>(padding), u'0')) + digits;
 }
 
-CString PictureFileName(const CString& base, const char* format) {
-    return base + L"." + CStringFromShiftJis(format);
-}
-
-CString WallpaperFileName(const CString& name) { return name + L".BMP"; }
+CString FormatSuffix(const char* format) { return CString(L".") + CStringFromShiftJis(format); }

@@ -1,4 +1,5 @@
-// Names of the files the viewer writes beside itself.
+// Names of the files the viewer writes beside itself: a name part from the album, then our own
+// extension.
 #pragma once
 #include "framework/cstring.h"
 #include "framework/types.h"
@@ -8,8 +9,8 @@
 // written the same way (旅行03 for 3 of 12, 旅行00005 for 5 of 1,200, 旅行1,000).
 CString NumberedFileBase(const CString& title, UINT number, UINT count);
 
-// base, ".", then the entry's format text ("BMP", "JPG" or empty, Shift_JIS bytes).
-CString PictureFileName(const CString& base, const char* format);
+// ".", then the entry's format text ("BMP", "JPG" or empty, Shift_JIS bytes).
+CString FormatSuffix(const char* format);
 
-// The wallpaper file of a picture shown under name.
-CString WallpaperFileName(const CString& name);
+// The wallpaper file is the shown picture's name with this extension.
+inline CString WallpaperSuffix() { return CString(L".BMP"); }
