@@ -16,17 +16,12 @@ bool CreatedFile::Open(const CString& path) {
     return true;
 }
 
-bool CreatedFile::Write(const BYTE* data, size_t size) {
+bool CreatedFile::Write(const void* data, uint32_t size) {
     if (!m_hFile || m_bFailed) return false;
-    while (size > 0) {
-        DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!WriteFile(static_cast<HANDLE>(m_hFile), data, chunk, &written, nullptr) || written != chunk) {
-            m_bFailed = true;
-            return false;
-        }
-        data += chunk;
-        size -= chunk;
+    DWORD written = 0;
+    if (!WriteFile(static_cast<HANDLE>(m_hFile), data, size, &written, nullptr) || written != size) {
+        m_bFailed = true;
+        return false;
     }
     return true;
 }
@@ -52,7 +47,7 @@ void CreatedFile::Discard() {
     DeleteFileW(m_strPath);
 }
 
-bool WriteNewFile(const CString& path, const BYTE* data, size_t size) {
+bool WriteNewFile(const CString& path, const BYTE* data, uint32_t size) {
     CreatedFile file;
     return file.Open(path) && file.Write(data, size) && file.Commit();
 }

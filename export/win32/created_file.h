@@ -2,19 +2,19 @@
 // when every byte reached it. A file that failed part-way is removed, so no truncated picture
 // is left looking like a good one.
 #pragma once
-#include "export/byte_sink.h"
 #include "framework/cstring.h"
+#include "imaging/display_bmp.h"
 
-class CreatedFile : public ByteSink {
+class CreatedFile final : public ByteSink {
 public:
     CreatedFile() = default;
-    ~CreatedFile() override;  // removes the file unless Commit succeeded
+    ~CreatedFile();  // removes the file unless Commit succeeded
     CreatedFile(const CreatedFile&) = delete;
     CreatedFile& operator=(const CreatedFile&) = delete;
 
     // Creates path for writing, not shared with others. False when it cannot be created.
     bool Open(const CString& path);
-    bool Write(const BYTE* data, size_t size) override;
+    bool Write(const void* data, uint32_t size) override;
     // Closes the file; true when it was opened and every write and the close succeeded.
     // Otherwise the file is removed.
     bool Commit();
@@ -29,4 +29,4 @@ private:
 
 // Creates path holding exactly size bytes from data. False when it could not be created or
 // written; nothing is left behind then.
-bool WriteNewFile(const CString& path, const BYTE* data, size_t size);
+bool WriteNewFile(const CString& path, const BYTE* data, uint32_t size);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "export/wallpaper_layout.h"
 #include "export/win32/created_file.h"
 #include "export/win32/desktop_wallpaper.h"
 #include "export/win32/exe_folder.h"
+#include "imaging/display_bmp.h"
 
 namespace {
 
@@ -62,11 +62,11 @@ TEST_F(ExportFiles, ExecutableFolderHoldsTheRunningProgram) {
 TEST_F(ExportFiles, NewFileReplacesAnOldOneWithExactlyItsBytes) {
     CString path = m_folder + L"旅行03.JPG";
     std::vector<BYTE> first(5000, 0xAB), second = {0xFF, 0xD8, 0x00, 0x5C, 0xFF, 0xD9};
-    ASSERT_TRUE(WriteNewFile(path, first.data(), first.size()));
-    ASSERT_TRUE(WriteNewFile(path, second.data(), second.size()));
+    ASSERT_TRUE(WriteNewFile(path, first.data(), static_cast<uint32_t>(first.size())));
+    ASSERT_TRUE(WriteNewFile(path, second.data(), static_cast<uint32_t>(second.size())));
     EXPECT_EQ(ReadWholeFile(path), second);
     EXPECT_TRUE(DeleteFileW(path));
-    EXPECT_FALSE(WriteNewFile(m_folder + L"no such folder\\a.JPG", second.data(), second.size()));
+    EXPECT_FALSE(WriteNewFile(m_folder + L"no such folder\\a.JPG", second.data(), 6));
 }
 
 TEST_F(ExportFiles, FileNotCommittedIsRemoved) {
@@ -86,27 +86,22 @@ TEST_F(ExportFiles, FileNotCommittedIsRemoved) {
 
 // A 2 x 2 true-colour BMP the system can load as wallpaper.
 std::vector<BYTE> TinyBmp() {
-    std::vector<BYTE> info(kInfoHeaderSize + kColourTableSize);
-    info[0] = 40;
-    info[12] = 1;
-    info[14] = 24;
+    DibInfo info = {};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = 2;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
     std::vector<BYTE> bits(16, 0x80);
-    DisplayBitmapView view;
-    view.info = info.data();
-    view.infoSize = info.size();
-    view.bits = bits.data();
-    view.bitsSize = bits.size();
-    view.height = 2;
-    view.stride = 8;
-    MemorySink sink;
-    WriteDisplayBmp(view, 2, 2, sink);
+    VectorSink sink;
+    WriteDisplayBmp(info, bits.data(), 8, 2, 2, 2, sink);
     return sink.Bytes();
 }
 
 TEST_F(ExportFiles, WallpaperRecordsItsPlacementAndLoadsTheFile) {
     CString path = m_folder + L"壁紙.BMP";
     std::vector<BYTE> bmp = TinyBmp();
-    ASSERT_TRUE(WriteNewFile(path, bmp.data(), bmp.size()));
+    ASSERT_TRUE(WriteNewFile(path, bmp.data(), static_cast<uint32_t>(bmp.size())));
     WallpaperGeometry g;
     g.screenWidth = 1024;
     g.screenHeight = 768;
