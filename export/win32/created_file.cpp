@@ -3,48 +3,35 @@
 #include <windows.h>
 
 CreatedFile::~CreatedFile() {
-    if (m_hFile) Discard();
+    if (m_file.IsOpen()) Discard();
 }
 
 bool CreatedFile::Open(const CString& path) {
-    if (m_hFile) return false;
-    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    m_hFile = h;
+    if (m_file.IsOpen() || !m_file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) return false;
     m_strPath = path;
     m_bFailed = false;
     return true;
 }
 
 bool CreatedFile::Write(const void* data, uint32_t size) {
-    if (!m_hFile || m_bFailed) return false;
-    DWORD written = 0;
-    if (!WriteFile(static_cast<HANDLE>(m_hFile), data, size, &written, nullptr) || written != size) {
-        m_bFailed = true;
-        return false;
-    }
-    return true;
+    if (!m_file.IsOpen() || m_bFailed) return false;
+    if (!m_file.Write(data, size)) m_bFailed = true;
+    return !m_bFailed;
 }
 
 bool CreatedFile::Commit() {
-    if (!m_hFile) return false;
+    if (!m_file.IsOpen()) return false;
     if (m_bFailed) {
         Discard();
         return false;
     }
-    BOOL closed = CloseHandle(static_cast<HANDLE>(m_hFile));
-    m_hFile = nullptr;
-    if (!closed) {
-        DeleteFileW(m_strPath);
-        return false;
-    }
+    m_file.Close();
     return true;
 }
 
 void CreatedFile::Discard() {
-    CloseHandle(static_cast<HANDLE>(m_hFile));
-    m_hFile = nullptr;
-    DeleteFileW(m_strPath);
+    m_file.Close();
+    ::DeleteFileW(m_strPath.GetString());
 }
 
 bool WriteNewFile(const CString& path, const BYTE* data, uint32_t size) {

@@ -3,6 +3,7 @@
 // is left looking like a good one.
 #pragma once
 #include "framework/cstring.h"
+#include "framework/win32/file.h"
 #include "imaging/display_bmp.h"
 
 class CreatedFile final : public ByteSink {
@@ -15,14 +16,14 @@ public:
     // Creates path for writing, not shared with others. False when it cannot be created.
     bool Open(const CString& path);
     bool Write(const void* data, uint32_t size) override;
-    // Closes the file; true when it was opened and every write and the close succeeded.
-    // Otherwise the file is removed.
+    // Closes the file; true when it was opened and every write succeeded. Otherwise the file
+    // is removed.
     bool Commit();
 
 private:
     void Discard();
 
-    void* m_hFile = nullptr;  // HANDLE; null when closed
+    CFile m_file;
     CString m_strPath;
     bool m_bFailed = false;
 };

@@ -2,34 +2,17 @@
 
 #include <windows.h>
 
+#include "framework/win32/reg_key.h"
+
 namespace {
 
-// The desktop settings key, open for setting values while the object lives.
-class DesktopKey {
-public:
-    DesktopKey() {
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\desktop", 0, KEY_SET_VALUE, &m_hKey) != ERROR_SUCCESS) {
-            m_hKey = nullptr;
-        }
-    }
-    ~DesktopKey() {
-        if (m_hKey) RegCloseKey(m_hKey);
-    }
-    DesktopKey(const DesktopKey&) = delete;
-    DesktopKey& operator=(const DesktopKey&) = delete;
-
-    bool IsOpen() const { return m_hKey != nullptr; }
-    void Set(const std::vector<RegistryText>& values) {
-        for (const RegistryText& value : values) {
-            // REG_SZ data of a W call: the UTF-16 text and its terminating NUL.
-            DWORD bytes = static_cast<DWORD>((value.text.GetLength() + 1) * sizeof(wchar_t));
-            RegSetValueExW(m_hKey, value.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.text.GetString()), bytes);
-        }
-    }
-
-private:
-    HKEY m_hKey = nullptr;
-};
+// Writes each value as REG_SZ into the desktop settings; false when the key cannot be opened.
+bool SetDesktopValues(const std::vector<RegistryText>& values) {
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, L"Control Panel\\desktop", KEY_SET_VALUE) != ERROR_SUCCESS) return false;
+    for (const RegistryText& value : values) key.SetStringValue(value.name.GetString(), value.text);
+    return true;
+}
 
 }  // namespace
 
@@ -38,16 +21,6 @@ bool LoadSystemWallpaper(const CString& path) {
 }
 
 void ApplyDesktopWallpaper(const std::vector<RegistryText>& values, const CString& path, WallpaperLoader loadWallpaper) {
-    {
-        DesktopKey key;
-        if (!key.IsOpen()) return;
-        key.Set(values);
-    }
-    if (loadWallpaper(path)) return;
-    {
-        DesktopKey key;
-        if (!key.IsOpen()) return;
-        key.Set(WallpaperResetValues());
-    }
-    loadWallpaper(CString(L""));
+    if (!SetDesktopValues(values) || loadWallpaper(path)) return;
+    if (SetDesktopValues(WallpaperResetValues())) loadWallpaper(CString(L""));
 }
