@@ -65,20 +65,18 @@ HWND OpenDialog(const CViewer& viewer, UINT nCommand, const std::wstring& captio
     return WaitForDialog(viewer, caption);
 }
 
-std::vector<std::string> WindowIcons(HWND hWnd) {
+std::vector<std::string> DescribeWindow(HWND hWnd) {
     static WPARAM nSequence = 0;
-    static const UINT nMessage = ::RegisterWindowMessageW(L"AlbumViewerProbe.Icons");
+    static const UINT nMessage = ::RegisterWindowMessageW(L"AlbumViewerProbe.Dialog");
     wchar_t probe[MAX_PATH] = L"";
     ::GetEnvironmentVariableW(L"ALBUM_PROBE_FILE", probe, MAX_PATH);  // the last viewer started
-    std::wstring path = std::wstring(probe) + L".icons";
-    std::string first = "icons " + std::to_string(++nSequence);
+    std::string first = "dialog " + std::to_string(++nSequence) + "\n";
     ::PostMessageW(hWnd, nMessage, nSequence, 0);
     for (int i = 0; i < 250; ++i) {
-        std::vector<BYTE> bytes = ReadFileBytes(path);
-        std::string text(bytes.begin(), bytes.end());
-        if (text.compare(0, first.size() + 1, first + "\n") == 0) {
+        std::string text = ReadFileText(std::wstring(probe) + L".dialog");
+        if (text.compare(0, first.size(), first) == 0) {
             std::vector<std::string> lines;
-            for (size_t at = first.size() + 1, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            for (size_t at = first.size(), end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
                 lines.push_back(text.substr(at, end - at));
             }
             return lines;
@@ -86,6 +84,20 @@ std::vector<std::string> WindowIcons(HWND hWnd) {
         ::Sleep(20);
     }
     return {};
+}
+
+std::vector<std::string> WindowIcons(HWND hWnd) {
+    std::vector<std::string> lines = DescribeWindow(hWnd), icons = LinesOf(lines, "big ");
+    for (const std::string& line : LinesOf(lines, "small ")) icons.push_back(line);
+    return icons;
+}
+
+std::vector<std::string> LinesOf(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
+    }
+    return found;
 }
 
 std::wstring WindowText(HWND hWnd) {

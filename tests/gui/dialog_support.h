@@ -20,9 +20,13 @@ bool CompletesWithoutDialog(const CViewer& viewer, UINT nCommand);
 // Posts a command to the viewer and waits for the dialog it opens.
 HWND OpenDialog(const CViewer& viewer, UINT nCommand, const std::wstring& caption);
 
-// Probe build only: the icon resources (128, 136, "none", "other") of a window's big and small
-// icons, read inside the viewer; empty when no report came.
+// Probe build only: a window of the viewer described from inside (dialog_probe.cpp): its icons,
+// base units, font, menu bar and controls, one line each; empty when no report came.
+std::vector<std::string> DescribeWindow(HWND hWnd);
+// Its "big" and "small" icon lines.
 std::vector<std::string> WindowIcons(HWND hWnd);
+// The lines of a description that begin with prefix (e.g. "big ", "child "), prefix included.
+std::vector<std::string> LinesOf(const std::vector<std::string>& lines, const std::string& prefix);
 
 std::wstring WindowText(HWND hWnd);  // WM_GETTEXT, which also reaches another process's controls
 std::wstring ControlText(HWND hDlg, int nID);
