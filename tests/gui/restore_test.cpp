@@ -97,8 +97,8 @@ TEST(Restore, AThousandPicturesWithCommasInTheirNumbers) {
     EXPECT_EQ(ReadFileBytes(folder + L"\\旅行1,000.JPG"), jpeg.bytes);
 }
 
-// Names from the album that would leave the folder or are no plain file names: nothing is
-// written anywhere, and restoring reports its failure.
+// Names from the album that would leave the folder, are no plain file names or make too long a
+// path: nothing is written anywhere, and restoring reports its failure.
 TEST(Restore, HostileNamesWriteNothing) {
     std::wstring folder = TestDir();
     std::wstring parent = folder.substr(0, folder.find_last_of(L'\\'));
@@ -106,8 +106,9 @@ TEST(Restore, HostileNamesWriteNothing) {
     const std::vector<TestPicture> pictures = {MakeBmp(L"a.bmp", 40, 30, 1)};
     std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
     ASSERT_FALSE(exe.empty());
-    const char* names[] = {"..\\x", "C:x", "CON", "a/b", "..", "NUL.txt", "x "};
-    for (const char* name : names) {
+    // The last is a plain name, but beside this executable its path passes 259 characters.
+    const std::string names[] = {"..\\x", "C:x", "CON", "a/b", "..", "NUL.txt", "x ", std::string(250, 'n')};
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(ReplacePictureBlock(exe, {name}, pictures));
         std::vector<std::wstring> before = FilesIn(folder);
