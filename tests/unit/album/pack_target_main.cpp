@@ -1,0 +1,2 @@
+// Only its resources matter; it is never run.
+int main() { return 0; }

@@ -1,0 +1,125 @@
+// album-pack.exe --viewer, run for real on pack_target.exe, and the copy read back in-process.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/unit/album/parsed_album.h"
+
+namespace {
+
+std::wstring BinFolder() {
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring s(path, n);
+    return s.substr(0, s.find_last_of(L"\\/") + 1);
+}
+
+DWORD RunAndWait(std::wstring commandLine) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 999;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD status = 999;
+    GetExitCodeProcess(pi.hProcess, &status);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return status;
+}
+
+std::vector<BYTE> Block(HMODULE module, WORD id, WORD language) {
+    HRSRC found = FindResourceExW(module, L"ImportData", MAKEINTRESOURCEW(id), language);
+    if (!found) return {};
+    const BYTE* p = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    return p ? std::vector<BYTE>(p, p + SizeofResource(module, found)) : std::vector<BYTE>();
+}
+
+BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) {
+    reinterpret_cast<std::vector<WORD>*>(param)->push_back(language);
+    return TRUE;
+}
+
+std::vector<WORD> Languages(HMODULE module, WORD id) {
+    std::vector<WORD> languages;
+    EnumResourceLanguagesW(module, L"ImportData", MAKEINTRESOURCEW(id), AddLanguage, reinterpret_cast<LONG_PTR>(&languages));
+    return languages;
+}
+
+class Module {
+public:
+    explicit Module(const std::wstring& path) : m_h(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
+    ~Module() { if (m_h) FreeLibrary(m_h); }
+    HMODULE Get() const { return m_h; }
+private:
+    HMODULE m_h;
+};
+
+std::string Text(const std::vector<BYTE>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class ViewerPack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_bin = BinFolder();
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        m_dir = std::wstring(temp) + L"viewer-pack-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        CreateDirectoryW(m_dir.c_str(), nullptr);
+    }
+    void TearDown() override {
+        for (const wchar_t* name : {L"写真.jpg", L"new.exe"}) DeleteFileW((m_dir + name).c_str());
+        RemoveDirectoryW(m_dir.c_str());
+    }
+    std::wstring Pack(const std::wstring& viewer, const std::wstring& output) const {
+        return L"\"" + m_bin + L"album-pack.exe\" --comment-title ちょっと一言 --viewer \"" + viewer + L"\" -o \"" +
+               output + L"\" \"" + m_dir + L"写真.jpg\"";
+    }
+    std::wstring m_bin, m_dir;
+};
+
+TEST_F(ViewerPack, ReplacesTheAlbumBlocksInEveryLanguageAndKeepsTheRest) {
+    const std::vector<BYTE> jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
+    HANDLE file = CreateFileW((m_dir + L"写真.jpg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, jpeg.data(), static_cast<DWORD>(jpeg.size()), &written, nullptr);
+    CloseHandle(file);
+
+    const std::wstring target = m_bin + L"pack_target.exe", output = m_dir + L"new.exe";
+    ASSERT_EQ(RunAndWait(Pack(target, output)), 0u);
+
+    Module copy(output);
+    ASSERT_NE(copy.Get(), nullptr);
+    EXPECT_EQ(Languages(copy.Get(), 139), std::vector<WORD>{1041});  // the neutral block is gone
+    EXPECT_EQ(Languages(copy.Get(), 138), std::vector<WORD>{1041});
+    // The viewer's own lookup (language 0) finds the new blocks.
+    ParsedAlbum album(Block(copy.Get(), 139, 0), Block(copy.Get(), 138, 0));
+    ASSERT_TRUE(album.ok);
+    EXPECT_EQ(album.data.strName, L"写真");
+    EXPECT_EQ(album.data.settings.strCommentTitle, L"ちょっと一言");
+    ASSERT_EQ(album.data.nCount, 1u);
+    EXPECT_EQ(album.Bytes(0), jpeg);
+    // The other resources survive in their own languages.
+    EXPECT_EQ(Text(Block(copy.Get(), 140, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US))), std::string("kept", 5));
+    wchar_t text[32] = {};
+    EXPECT_GT(LoadStringW(copy.Get(), 7, text, 32), 0);
+    EXPECT_STREQ(text, L"残る文字列");
+
+    Module original(target);  // left as it was
+    EXPECT_EQ(Text(Block(original.Get(), 139, 0)), std::string("old settings", 13));
+}
+
+TEST_F(ViewerPack, LeavesNoOutputWhenTheViewerIsMissing) {
+    HANDLE file = CreateFileW((m_dir + L"写真.jpg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "BM", 2, &written, nullptr);
+    CloseHandle(file);
+    const std::wstring output = m_dir + L"new.exe";
+    EXPECT_EQ(RunAndWait(Pack(m_dir + L"missing.exe", output)), 1u);
+    EXPECT_EQ(GetFileAttributesW(output.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "tools/album-pack/options.h"
+
+#include <charconv>
+#include <cstring>
+
+const char kPackUsage[] =
+    "usage: album-pack [settings] -o OUTDIR PICTURE...\n"
+    "       album-pack [settings] --viewer VIEWER.exe -o NEW.exe PICTURE...\n"
+    "settings:\n"
+    "  --title TEXT           no names, this album title (default: each picture's file name)\n"
+    "  --comment-title TEXT   --comment TEXT   (a line break, or \\n, is stored as CR LF)\n"
+    "  --caption on|off  --menu-bar on|off  --frame on|off  --topmost on|off\n"
+    "  --comment-at-start on|off  --advance SECONDS (0: off)  --click-mode N  --wrap-mode N\n"
+    "  --setting INDEX=VALUE  (setting word 0-7, any 32-bit value)\n"
+    "Pictures after -- may begin with '-'.\n";
+
+namespace {
+
+bool ParseInt(const std::string& text, int32_t& value) {
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParseOnOff(const std::string& text, int32_t& value) {
+    if (text == "on") { value = 1; return true; }
+    if (text == "off") { value = -1; return true; }
+    return false;
+}
+
+bool ParseSetting(const std::string& text, int32_t (&words)[kAlbumSettingWordCount]) {
+    size_t eq = text.find('=');
+    int32_t index, value;
+    if (eq == std::string::npos || !ParseInt(text.substr(0, eq), index) || !ParseInt(text.substr(eq + 1), value))
+        return false;
+    if (index < 0 || index >= kAlbumSettingWordCount) return false;
+    words[index] = value;
+    return true;
+}
+
+struct OnOffOption { const char* name; int word; };
+const OnOffOption kOnOffOptions[] = {
+    {"--caption", 0}, {"--menu-bar", 1}, {"--frame", 2}, {"--topmost", 3}, {"--comment-at-start", 4}};
+
+// One option that takes a value; false when the value is wrong or the option unknown.
+bool ApplyOption(const std::string& name, const std::string& value, PackOptions& out) {
+    for (const OnOffOption& o : kOnOffOptions)
+        if (name == o.name) return ParseOnOff(value, out.words[o.word]);
+    if (name == "--title") { out.bNames = false; out.title = value; return true; }
+    if (name == "--comment-title") { out.commentTitle = value; return true; }
+    if (name == "--comment") { out.comment = value; return true; }
+    if (name == "--viewer") { out.viewerPath = value; return !value.empty(); }
+    if (name == "-o") { out.outPath = value; return !value.empty(); }
+    if (name == "--advance") return ParseInt(value, out.words[5]) && out.words[5] >= 0;
+    if (name == "--click-mode") return ParseInt(value, out.words[6]);
+    if (name == "--wrap-mode") return ParseInt(value, out.words[7]);
+    if (name == "--setting") return ParseSetting(value, out.words);
+    return false;
+}
+
+}  // namespace
+
+bool ParsePackOptions(const std::vector<std::string>& args, PackOptions& out, std::string& error) {
+    out = PackOptions();
+    bool bOptionsEnded = false;  // after "--" every argument is a picture, even "-x.jpg"
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (bOptionsEnded || arg.size() < 2 || arg[0] != '-') { out.pictures.push_back(arg); continue; }
+        if (arg == "--") { bOptionsEnded = true; continue; }
+        if (arg == "-h" || arg == "--help") { out.bHelp = true; return true; }
+        if (i + 1 == args.size()) { error = "missing value after " + arg; return false; }
+        const std::string& value = args[++i];
+        if (!ApplyOption(arg, value, out)) { error = "wrong option or value: " + arg + " " + value; return false; }
+    }
+    if (out.outPath.empty()) { error = "no output given (-o)"; return false; }
+    if (out.pictures.empty()) { error = "no pictures given"; return false; }
+    return true;
+}
