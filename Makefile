@@ -15,18 +15,16 @@ all: build
 setup:
 	@scripts/setup
 
-$(NATIVE)/CMakeCache.txt:
+# Configuring runs every time (it takes a second): folders join the build by existing, which
+# CMake would not notice on its own.
+native: setup
 	cmake -S . -B $(NATIVE) $(CMAKEFLAGS) >/dev/null
-$(WIN32DIR)/CMakeCache.txt:
-	cmake -S . -B $(WIN32DIR) $(CMAKEFLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake >/dev/null
-$(WIN64DIR)/CMakeCache.txt:
-	cmake -S . -B $(WIN64DIR) $(CMAKEFLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake >/dev/null
-
-native: setup $(NATIVE)/CMakeCache.txt
 	cmake --build $(NATIVE) -j $(JOBS) -- --no-print-directory -s
-win32: setup $(WIN32DIR)/CMakeCache.txt
+win32: setup
+	cmake -S . -B $(WIN32DIR) $(CMAKEFLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake >/dev/null
 	cmake --build $(WIN32DIR) -j $(JOBS) -- --no-print-directory -s
-win64: setup $(WIN64DIR)/CMakeCache.txt
+win64: setup
+	cmake -S . -B $(WIN64DIR) $(CMAKEFLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake >/dev/null
 	cmake --build $(WIN64DIR) -j $(JOBS) -- --no-print-directory -s
 
 build: native win32 win64

@@ -17,4 +17,6 @@ bool JpegReadHeader(const BYTE* data, uint32_t length, JpegImageInfo* info);
 // Decodes into BGR pixels: topRow is the picture's top-left pixel, each further row lies stride
 // bytes lower (a bottom-up DIB passes its bits plus (rows - 1) * stride and stride = 3 * width
 // of the probe's rounded size). Returns 1 when the file was decoded up to its EOI marker.
+// Whatever the bytes hold, nothing is written outside the size the probe reports for them, and
+// the size stored in info never exceeds it (0 x 0 when the decode met no usable frame header).
 int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride, JpegImageInfo* info);

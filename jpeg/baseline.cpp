@@ -1,0 +1,183 @@
+// Baseline scans (T.81 F.2): restart intervals and the resynchronisation after damage,
+// interleaved MCUs and non-interleaved data units, and one block's coefficients.
+#include "jpeg/colour.h"
+#include "jpeg/decoder.h"
+#include "jpeg/idct.h"
+#include "jpeg/tables.h"
+
+namespace {
+
+// One block's coefficients (T.81 F.2.2) into coef, which arrives zeroed; kEnd receives the
+// zig-zag index the block ended at.
+bool DecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuffTable& ac,
+                     int32_t& predictor, int32_t* coef, int& kEnd) {
+    int32_t s;
+    if (!bits.HuffDecode(dc, s)) return false;
+    if (s != 0) {
+        int32_t v;
+        if (s > 16 || !bits.ReceiveBits(s, v)) return false;
+        predictor += JpegExtend(static_cast<uint32_t>(v), s);
+    }
+    coef[0] = predictor;
+    int k = 1;
+    while (k < 64) {
+        int32_t rs;
+        if (!bits.HuffDecode(ac, rs)) return false;
+        const int r = rs >> 4, size = rs & 15;
+        if (size != 0) {
+            k += r;  // the padded zig-zag table keeps an overshooting run inside the block
+            int32_t v;
+            if (!bits.ReceiveBits(size, v)) return false;
+            coef[kZigzag[k]] = JpegExtend(static_cast<uint32_t>(v), size);
+            ++k;
+        } else if (r == 15) {
+            k = k + 16 < 64 ? k + 16 : 64;
+        } else {
+            break;  // EOB (r = 1 .. 14 counts as EOB too)
+        }
+    }
+    kEnd = k < 64 ? k : 64;
+    return true;
+}
+
+// Decodes one block of the component with the current tables, dequantises and transforms it:
+// the first component's samples stay in m_lumaBlocks[b], the others' go to `samples`.
+bool DecodeAndTransform(CJpegDecoder& d, JpegScanComponent& component, int32_t* samples) {
+    int32_t coef[64] = {};
+    int kEnd = 0;
+    JpegBitReader bits = d.LoadBits();
+    const bool ok = DecodeBlockBits(bits, *d.m_pDcTable, *d.m_pAcTable, component.m_nDcPred, coef, kEnd);
+    d.SaveBits(bits);
+    if (!ok) return false;
+    const int32_t shift = component.m_nIndex == 1 ? d.m_nLevelShift : 0;
+    const int32_t* quant = d.m_quant[component.m_nTq];
+    if (kEnd == 1) {
+        // DC only: every output of both passes equals the dequantised DC.
+        const int32_t value = quant[0] * coef[0] + shift;
+        for (int i = 0; i < 64; ++i) samples[i] = value;
+    } else {
+        JpegInverseDct(coef, quant, kColumnLimit[kEnd], shift, samples);
+    }
+    return true;
+}
+
+}  // namespace
+
+// The pixel at the top left of a unit (an MCU, or a data unit of a non-interleaved scan).
+BYTE* CJpegDecoder::UnitAddress(uint32_t unit) const {
+    const uint32_t row = unit / m_nMcusPerRow, column = unit % m_nMcusPerRow;
+    return m_pOut - static_cast<ptrdiff_t>(row) * m_nUnitHeight * m_nStride +
+           static_cast<ptrdiff_t>(column) * m_nUnitWidth * 3;
+}
+
+bool CJpegDecoder::DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu) {
+    const JpegMcuShape shape = {m_nMaxH, m_nMaxV};
+    for (int b = 0; b < component.m_nBlocks; ++b) {
+        int32_t chroma[64];
+        int32_t* samples = component.m_nIndex == 1 ? m_lumaBlocks[b] : chroma;
+        if (!DecodeAndTransform(*this, component, samples)) return false;
+        if (component.m_nIndex != 1) {
+            JpegStoreChromaBlock(component.m_nIndex, chroma, m_lumaBlocks, m_greenPartial, shape, mcu, m_nStride);
+        }
+    }
+    return true;
+}
+
+// A failing component marks the MCU as failed; the others are still decoded.
+bool CJpegDecoder::DecodeMcu() {
+    BYTE* mcu = UnitAddress(m_nIntervalIndex * m_nRestartInterval + m_nMcuInInterval);
+    bool ok = true;
+    for (uint32_t i = 0; i < m_nScanComponents; ++i) {
+        JpegScanComponent& c = m_pScanComponents[i];
+        m_pDcTable = &m_dcTables[c.m_nTd];
+        m_pAcTable = &m_acTables[c.m_nTa];
+        if (!DecodeComponentBlocks(c, mcu)) ok = false;
+    }
+    if (m_nScanComponents == 1) JpegStoreGrayMcu(m_lumaBlocks, JpegMcuShape{m_nMaxH, m_nMaxV}, mcu, m_nStride);
+    return ok;
+}
+
+bool CJpegDecoder::DecodeDataUnit(JpegScanComponent& component, BYTE* unit) {
+    const JpegMcuShape shape = {m_nMaxH, m_nMaxV};
+    for (int b = 0; b < component.m_nBlocks; ++b) {
+        int32_t samples[64];
+        if (!DecodeAndTransform(*this, component, samples)) return false;
+        BYTE* block = unit - static_cast<ptrdiff_t>(8 * (b / component.m_nH)) * m_nStride + 24 * (b % component.m_nH);
+        if (component.m_nIndex == 1) {
+            JpegMergeLumaBlock(samples, block, m_nStride);
+        } else {
+            JpegMergeChromaBlock(component.m_nIndex, samples, shape, block, m_nStride);
+        }
+    }
+    return true;
+}
+
+// count MCUs (or data units) with fresh predictors and bit buffer. On failure the marker search
+// starts at the first marker the bit reader ran into, so that the restart marker ending a
+// damaged interval is still seen.
+bool CJpegDecoder::DecodeInterval(uint32_t count) {
+    for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = 0;
+    m_nBitsLeft = 0;
+    m_bitBuffer = 0;
+    m_pMarkerHit = nullptr;
+    m_nMcuInInterval = 0;
+    for (uint32_t n = 0; n < count; ++n) {
+        bool ok = true;
+        if (m_bInterleaved) {
+            ok = DecodeMcu();
+        } else {
+            BYTE* unit = UnitAddress(m_nIntervalIndex * m_nRestartInterval + m_nMcuInInterval);
+            for (uint32_t i = 0; ok && i < m_nScanComponents; ++i) {
+                JpegScanComponent& c = m_pScanComponents[i];
+                m_pDcTable = &m_dcTables[c.m_nTd];
+                m_pAcTable = &m_acTables[c.m_nTa];
+                ok = DecodeDataUnit(c, unit);
+            }
+        }
+        if (!ok) {
+            if (m_pMarkerHit) m_pCur = m_pMarkerHit;
+            FindNextMarker();
+            return false;
+        }
+        ++m_nMcuInInterval;
+    }
+    return FindNextMarker();
+}
+
+// One scan of a baseline frame. Scans with all the frame's components are decoded as MCUs,
+// the others as data units (a lone first component in its own 8x8 blocks). With a restart
+// interval the scan is a run of intervals separated by RST0 .. RST7 in turn; a damaged
+// interval is skipped and intervals whose markers went missing count as lost.
+bool CJpegDecoder::DecodeBaselineScan() {
+    m_bInterleaved = m_nScanComponents == m_nComponents;
+    const bool lone = m_nScanMaxH == 1 && m_nScanMaxV == 1 && !m_bInterleaved;
+    m_nUnitWidth = lone ? 8 : 8u * m_nMaxH;
+    m_nUnitHeight = lone ? 8 : 8u * m_nMaxV;
+    m_nIntervalIndex = 0;
+    const uint32_t total = m_nTotalMcus;
+    const uint32_t interval = m_nRestartInterval;
+    if (interval == 0) {
+        m_nRestartInterval = total;  // the whole scan is one interval
+        const bool ok = DecodeInterval(total);
+        m_nRestartInterval = 0;
+        return ok;
+    }
+    const uint32_t intervals = (total + interval - 1) / interval;
+    BYTE expected = 0xD0;
+    for (;;) {
+        const uint32_t first = m_nIntervalIndex * interval;
+        const bool ok = DecodeInterval(total - first < interval ? total - first : interval);
+        if (m_nIntervalIndex + 1 >= intervals) return ok;
+        if (!m_bMarkerFound) return false;
+        const BYTE code = *m_pCur;
+        if (!JpegIsRestartCode(code)) return false;  // nothing to resynchronise on
+        if (!ok) {
+            const uint32_t lost = static_cast<uint32_t>((code - expected) & 7);
+            if (lost >= intervals - (m_nIntervalIndex + 1)) return false;
+            m_nIntervalIndex += lost;
+        }
+        ++m_nIntervalIndex;
+        expected = code == 0xD7 ? 0xD0 : static_cast<BYTE>(code + 1);
+        ++m_pCur;
+    }
+}

@@ -1,0 +1,187 @@
+// Huffman decoding tables and the entropy-coded bit reader (T.81 Annex C and F.2.2).
+#pragma once
+#include <cstdint>
+
+#include "framework/types.h"
+
+// Codes of up to this many bits are resolved by one table look-up.
+constexpr int kHuffLookupBits = 9;
+
+// One DHT table. Lengths L = 1 .. 16 are stored at index L - 1.
+struct JpegHuffTable {
+    uint8_t m_bits[16];      // BITS: number of codes of each length
+    int32_t m_maxCode[16];   // MAXCODE: largest code of each length, -1 without codes
+    int32_t m_minCode[16];   // MINCODE: smallest code of each length, -1 without codes
+    uint8_t m_valPtr[16];    // VALPTR: index in m_pValues of each length's first symbol
+    BYTE* m_pValues;         // HUFFVAL, as the segment lists them
+    BYTE* m_pSizes;          // HUFFSIZE, with a terminating 0
+    int32_t* m_pCodes;       // HUFFCODE
+    uint32_t m_nValues;      // entries of m_pValues
+    // For each 9-bit prefix: (code length << 8) | symbol, or 0 when no code of up to 9 bits
+    // matches. Built by running the bit-serial DECODE on the prefix, so it cannot disagree.
+    uint16_t m_lookup[1 << kHuffLookupBits];
+};
+
+// The bit state of a scan, copied into a local while a block or a scan is decoded and written
+// back afterwards, so that the hot loops keep it in registers.
+//
+// m_bitBuffer holds m_nBitsLeft unread bits, the next one in bit 63, zeros below them. Reading
+// ahead (Fill) only ever takes plain data bytes and stuffed FF 00 pairs; it stops before a
+// marker and at the end. Every failure therefore happens at the very byte where a reader that
+// fetches one byte at a time would meet it, with the same state afterwards, and the bytes read
+// ahead lie between that reader's position and the next marker, where a marker search from
+// either position finds the same marker. With m_bSerial set nothing is read ahead and codes
+// are decoded bit by bit: the reference the fast path is tested against.
+struct JpegBitReader {
+    enum Fetch { kByte, kMarker, kEnd };
+
+    const BYTE* m_pCur;
+    const BYTE* m_pEnd;
+    uint64_t m_bitBuffer;
+    int m_nBitsLeft;
+    const BYTE* m_pMarkerHit;  // the first marker this reader ran into, or null
+    bool m_bSerial;
+
+    // Fetches one byte into the buffer (m_nBitsLeft <= 56). At a marker (FF followed by
+    // anything but 00) both bytes are consumed and the buffer becomes eight 1-bits.
+    Fetch FetchByte() {
+        if (m_pCur >= m_pEnd) return kEnd;
+        const BYTE b = *m_pCur++;
+        if (b == 0xFF) {
+            if (m_pCur >= m_pEnd) return kEnd;
+            if (*m_pCur++ != 0) {
+                if (!m_pMarkerHit) m_pMarkerHit = m_pCur - 2;
+                m_bitBuffer = uint64_t(0xFF) << 56;
+                m_nBitsLeft = 8;
+                return kMarker;
+            }
+        }
+        m_bitBuffer |= uint64_t(b) << (56 - m_nBitsLeft);
+        m_nBitsLeft += 8;
+        return kByte;
+    }
+
+    // Reads ahead while the buffer has room and no marker or end is next.
+    void Fill() {
+        if (m_bSerial) return;
+        while (m_nBitsLeft <= 56 && m_pCur < m_pEnd) {
+            const BYTE b = *m_pCur;
+            if (b == 0xFF) {
+                if (m_pEnd - m_pCur < 2 || m_pCur[1] != 0) return;
+                m_pCur += 2;
+            } else {
+                ++m_pCur;
+            }
+            m_bitBuffer |= uint64_t(b) << (56 - m_nBitsLeft);
+            m_nBitsLeft += 8;
+        }
+    }
+
+    void Discard() {
+        m_bitBuffer = 0;
+        m_nBitsLeft = 0;
+    }
+
+    uint32_t Take(int n) {  // 1 <= n <= m_nBitsLeft
+        const uint32_t v = static_cast<uint32_t>(m_bitBuffer >> (64 - n));
+        m_bitBuffer <<= n;
+        m_nBitsLeft -= n;
+        return v;
+    }
+
+    bool ReadBit(int32_t& bit) {
+        if (m_nBitsLeft == 0) {
+            Fill();
+            if (m_nBitsLeft == 0 && FetchByte() != kByte) return false;
+        }
+        bit = static_cast<int32_t>(Take(1));
+        return true;
+    }
+
+    // RECEIVE: n (0 .. 16) bits, most significant first. A failure consumes what it read.
+    bool ReceiveBits(int n, int32_t& value) {
+        if (n == 0) {
+            value = 0;
+            return true;
+        }
+        if (m_nBitsLeft < n) {
+            Fill();
+            while (m_nBitsLeft < n) {
+                const Fetch f = FetchByte();
+                if (f == kEnd) Discard();
+                if (f != kByte) return false;
+            }
+        }
+        value = static_cast<int32_t>(Take(n));
+        return true;
+    }
+
+    // One refinement bit: 0 or 1, or -1 at a marker (consumed, buffer left empty) or the end.
+    int32_t ReadBitOrMarker() {
+        if (m_nBitsLeft == 0) {
+            Fill();
+            if (m_nBitsLeft == 0) {
+                if (FetchByte() != kByte) {
+                    Discard();
+                    return -1;
+                }
+            }
+        }
+        return static_cast<int32_t>(Take(1));
+    }
+
+    // DECODE (T.81 Figure F.16): false for a code longer than 16 bits or a failed read.
+    bool HuffDecode(const JpegHuffTable& table, int32_t& symbol) {
+        if (!m_bSerial) {
+            if (m_nBitsLeft < 16) Fill();
+            const uint32_t entry = table.m_lookup[m_bitBuffer >> (64 - kHuffLookupBits)];
+            const int length = static_cast<int>(entry >> 8);
+            if (length != 0 && length <= m_nBitsLeft) {
+                Take(length);
+                symbol = static_cast<int32_t>(entry & 0xFF);
+                return true;
+            }
+            if (m_nBitsLeft >= 16) return DecodeLongCode(table, symbol);
+        }
+        return DecodeSerial(table, symbol);
+    }
+
+    // A code of more than kHuffLookupBits bits with 16 bits in the buffer.
+    bool DecodeLongCode(const JpegHuffTable& table, int32_t& symbol) {
+        for (int length = kHuffLookupBits + 1; length <= 16; ++length) {
+            const int32_t code = static_cast<int32_t>(m_bitBuffer >> (64 - length));
+            if (code <= table.m_maxCode[length - 1]) {
+                Take(length);
+                symbol = table.m_pValues[table.m_valPtr[length - 1] + code - table.m_minCode[length - 1]];
+                return true;
+            }
+        }
+        Take(16);
+        return false;
+    }
+
+    bool DecodeSerial(const JpegHuffTable& table, int32_t& symbol) {
+        int32_t code;
+        if (!ReadBit(code)) return false;
+        int length = 1;
+        while (code > table.m_maxCode[length - 1]) {
+            if (++length > 16) return false;
+            int32_t bit;
+            if (!ReadBit(bit)) return false;
+            code = code * 2 + bit;
+        }
+        symbol = table.m_pValues[table.m_valPtr[length - 1] + code - table.m_minCode[length - 1]];
+        return true;
+    }
+};
+
+// EXTEND (T.81 Figure F.12): the s-bit magnitude v as a signed value.
+inline int32_t JpegExtend(uint32_t v, int s) {
+    if (s == 0) return 0;
+    return v < (1u << (s - 1)) ? static_cast<int32_t>(v) - (1 << s) + 1 : static_cast<int32_t>(v);
+}
+
+// Builds a table's codes, decoding limits and look-up from m_bits and m_pValues.
+bool JpegBuildHuffTable(JpegHuffTable& table);
+// Frees a table's lists and leaves it without codes.
+void JpegClearHuffTable(JpegHuffTable& table);

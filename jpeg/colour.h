@@ -1,0 +1,34 @@
+// Colour output of baseline scans: YCbCr samples (x 1024) to BGR bytes in the caller's buffer.
+// A pixel at row y, column x of an MCU or unit starting at `out` lies at out - y * stride + 3 x.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/types.h"
+
+// A sample x 1024 to a byte: below 0 gives 0, 255 x 1024 or more gives 255.
+inline BYTE JpegClamp(int32_t v) {
+    if (v < 0) return 0;
+    if (v >= 261120) return 255;
+    return static_cast<BYTE>(v >> 10);
+}
+
+// The MCU shapes the output stages place, by luminance blocks per MCU (maxH x maxV):
+// 1 is 8x8, 2 is 16x8 (two blocks side by side), 4 is 16x16 (blocks 0 1 / 2 3).
+struct JpegMcuShape {
+    int m_nMaxH;
+    int m_nMaxV;
+};
+
+// Interleaved scans. Cb (index 2): blue from the luminance, partial green kept per pixel.
+// Cr (index 3 or more): red, and green from the partial green.
+void JpegStoreChromaBlock(int index, const int32_t* chroma, const int32_t (*luma)[64],
+                          int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride);
+// Interleaved one-component scans: the MCU's luminance as grey.
+void JpegStoreGrayMcu(const int32_t (*luma)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride);
+
+// Scans with fewer components than the frame, building the picture in place. A luminance
+// block becomes grey; a Cb or Cr block adjusts the bytes already there, each sample covering
+// maxH x maxV pixels.
+void JpegMergeLumaBlock(const int32_t* luma, BYTE* out, ptrdiff_t stride);
+void JpegMergeChromaBlock(int index, const int32_t* chroma, JpegMcuShape shape, BYTE* out, ptrdiff_t stride);

@@ -1,0 +1,156 @@
+// CJpegDecoder: the context of one JPEG call, built by JpegReadHeader or JpegDecode, run once
+// over the file from front to back and destroyed when the call returns.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/cstring.h"
+#include "framework/types.h"
+#include "jpeg/bits.h"
+
+// The largest picture we decode, as MCU-rounded width x height: 2^25 pixels (8192 x 4096).
+// Its 24-bit bitmap takes 96 MiB and a progressive frame's coefficients at most 384 MiB more,
+// which a 32-bit process can still hold. Larger frames are refused as unsupported.
+constexpr uint64_t kJpegMaxPixels = uint64_t(1) << 25;
+
+struct JpegFrameComponent {
+    uint8_t m_nId;  // Ci
+    uint8_t m_nH;
+    uint8_t m_nV;
+    uint8_t m_nTq;
+};
+
+struct JpegScanComponent {
+    uint8_t m_nIndex;   // 1-based position in the frame: 1 luminance, 2 Cb, 3 Cr
+    uint8_t m_nTd;      // DC table selector
+    uint8_t m_nTa;      // AC table selector
+    uint8_t m_nH;
+    uint8_t m_nV;
+    uint8_t m_nBlocks;  // blocks of this component per MCU, H * V
+    uint8_t m_nTq;
+    int32_t m_nDcPred;
+};
+
+// The coefficient planes of a progressive frame and the state its scans share.
+struct JpegProgressive {
+    int32_t* m_pPlanes[3];    // luminance, Cb, Cr: blocks of 64 coefficients, natural order
+    uint32_t m_nMcusPerRow;   // of the frame
+    uint32_t m_nRowBlocks;    // blocks in a luminance plane row: maxH x MCUs per row
+    int m_nRowPadBlock;       // 1 when a luminance-only scan steps over a block at row end
+    uint32_t m_nEobRun;
+    bool m_bStatus;           // result of the last read, header or marker that counts
+    uint8_t m_nExpectedRst;
+};
+
+class CJpegDecoder {
+public:
+    CJpegDecoder();
+    ~CJpegDecoder();
+    CJpegDecoder(const CJpegDecoder&) = delete;
+    CJpegDecoder& operator=(const CJpegDecoder&) = delete;
+
+    // Entry operations (entry.cpp).
+    bool ReadHeader(const BYTE* data, uint32_t length);
+    int32_t Decode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride);
+
+    // Markers and segments (markers.cpp).
+    bool FindSoi(const BYTE* data, uint32_t length);
+    bool FindNextMarker();
+    int32_t HandleMarker();
+    bool ReadFrameHeader();
+    bool ReadApp0();
+    bool ReadQuantTables();
+    bool ParseScanHeader();
+    int32_t DecodeFrame();
+    bool IsSupportedLayout() const;
+
+    // Huffman tables and bits (huffman.cpp). The scans use local JpegBitReader copies.
+    bool ReadHuffmanTables();
+    bool ReadBit(int32_t& bit);
+    bool HuffDecode(int32_t& symbol);
+    bool ReceiveBits(int n, int32_t& value);
+    int32_t ReadBitOrMarker();
+    JpegBitReader LoadBits() const;
+    void SaveBits(const JpegBitReader& bits);
+
+    // Baseline scans (baseline.cpp).
+    bool DecodeBaselineScan();
+    bool DecodeInterval(uint32_t count);
+    bool DecodeMcu();
+    bool DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu);
+    bool DecodeDataUnit(JpegScanComponent& component, BYTE* unit);
+    BYTE* UnitAddress(uint32_t unit) const;
+
+    // Progressive frames (progressive.cpp, progressive_scans.cpp, reconstruct.cpp).
+    int32_t DecodeProgressive();
+    bool DecodeProgressiveScan(JpegProgressive& p);
+    int WalkToNextScan(JpegProgressive& p);
+    bool Restart(JpegProgressive& p, JpegBitReader& bits, uint32_t step);
+    bool DcFirstScan(JpegProgressive& p);
+    bool DcRefineScan(JpegProgressive& p);
+    bool AcFirstScan(JpegProgressive& p);
+    bool AcRefineScan(JpegProgressive& p);
+    int32_t* DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, int b) const;
+    int32_t* AcBlock(const JpegProgressive& p, uint32_t step) const;
+    void InverseTransformPlane(int component, int32_t* plane);
+    void StorePlanes1x1(const int32_t* luma, const int32_t* cb, const int32_t* cr);
+    void StorePlanes2x1(const int32_t* luma, const int32_t* cb, const int32_t* cr);
+    void StorePlanes2x2(const int32_t* luma, const int32_t* cb, const int32_t* cr);
+
+    void ShowMessage(const CString& text) const;
+
+    CString m_strError;
+    const BYTE* m_pEnd;
+    const BYTE* m_pCur;
+    BYTE* m_pOut;
+    int32_t m_nStride;
+    uint8_t m_nFrameType;
+    int32_t m_nLevelShift;
+    int32_t m_lumaBlocks[4][64];
+    int32_t m_greenPartial[4][64];
+    int32_t m_quant[4][64];
+    uint32_t m_nTotalMcus;
+    uint32_t m_nMcuInInterval;
+    uint32_t m_nMcusPerRow;
+    uint32_t m_nMcuRows;
+    uint8_t m_nMaxH, m_nMaxV;
+    uint8_t m_nScanMaxH, m_nScanMaxV;
+    uint32_t m_nRestartInterval;
+    uint32_t m_nIntervalIndex;
+    uint8_t m_nScanComponents;
+    JpegScanComponent* m_pScanComponents;
+    uint32_t m_nSpectralStart, m_nSpectralEnd;
+    uint8_t m_nApproxHigh, m_nApproxLow;
+    JpegHuffTable m_acTables[4];
+    JpegHuffTable m_dcTables[4];
+    const JpegHuffTable* m_pAcTable;
+    const JpegHuffTable* m_pDcTable;
+    const JpegHuffTable* m_pHuffTable;
+    // The bit reader's state between calls: see JpegBitReader.
+    int m_nBitsLeft;
+    uint64_t m_bitBuffer;
+    const BYTE* m_pMarkerHit;
+    uint8_t m_nPrecision;
+    uint32_t m_nHeight;
+    uint32_t m_nWidth;
+    uint8_t m_nComponents;
+    JpegFrameComponent* m_pFrameComponents;
+
+    // Geometry of the current scan's units (MCUs, or data units of a non-interleaved scan).
+    bool m_bInterleaved;
+    uint32_t m_nUnitWidth, m_nUnitHeight;
+    // MCU-rounded size of the frame the caller's buffer was made for (from the probe).
+    uint32_t m_nBoundWidth, m_nBoundHeight;
+    // Set when the last marker search found a marker; cleared when it ran out of data.
+    bool m_bMarkerFound;
+    // No messages: the decode's own look at the frame header before it decodes.
+    bool m_bQuiet;
+    // Decode every code bit by bit without reading ahead (the reference for tests).
+    bool m_bSerialHuffman;
+};
+
+// MCU-rounded size of a frame: X and Y rounded up to whole MCUs of 8 maxH x 8 maxV
+// (a factor of 0 counts as 1).
+uint32_t JpegRoundUp(uint32_t size, uint8_t factor);
+
+inline bool JpegIsRestartCode(BYTE code) { return code >= 0xD0 && code <= 0xD7; }

@@ -1,0 +1,264 @@
+// Marker level: the SOI search, the marker search, the segments, the frame and scan headers
+// (T.81 Annex B) and the frame decoder's marker loop.
+#include "jpeg/decoder.h"
+#include "jpeg/tables.h"
+
+namespace {
+
+const wchar_t kUnsupported[] = L"この画像ファイルには対応していません。";
+
+uint32_t Read16(const BYTE* p) { return (uint32_t(p[0]) << 8) | p[1]; }
+
+uint32_t CeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+bool CJpegDecoder::FindSoi(const BYTE* data, uint32_t length) {
+    m_pCur = data;
+    m_pEnd = data + length;
+    if (length < 2 || data[1] != 0xD8) {
+        while (m_pCur < m_pEnd && *m_pCur != 0xFF) ++m_pCur;
+    }
+    if (m_pEnd - m_pCur < 2) return false;
+    m_pCur += 2;
+    return true;
+}
+
+// Leaves m_pCur on the code byte of the next marker; fill bytes and stuffed FF 00 pairs are
+// stepped over. Never reads at or beyond m_pEnd.
+bool CJpegDecoder::FindNextMarker() {
+    m_bMarkerFound = false;
+    for (;;) {
+        while (m_pCur < m_pEnd && *m_pCur != 0xFF) ++m_pCur;
+        while (m_pCur < m_pEnd && *m_pCur == 0xFF) ++m_pCur;
+        if (m_pCur >= m_pEnd) return false;
+        if (*m_pCur != 0x00) break;
+        ++m_pCur;
+    }
+    m_bMarkerFound = true;
+    return true;
+}
+
+int32_t CJpegDecoder::HandleMarker() {
+    const BYTE code = *m_pCur;
+    switch (code) {
+    case 0xC4:
+        ++m_pCur;
+        return ReadHuffmanTables() ? 1 : 0;
+    case 0xCC:
+        ShowMessage(L"Can not draw:M_DAC");
+        return 0;
+    case 0xDB:
+        ++m_pCur;
+        return ReadQuantTables() ? 1 : 0;
+    case 0xDD:
+        ++m_pCur;
+        if (m_pEnd - m_pCur < 4 || Read16(m_pCur) != 4) return 0;
+        m_nRestartInterval = Read16(m_pCur + 2);
+        m_pCur += 4;
+        return 1;
+    case 0xE0:
+        ++m_pCur;
+        return ReadApp0() ? 1 : 0;
+    default:
+        break;
+    }
+    if ((code >= 0xE1 && code <= 0xEF) || code == 0xFE) {
+        ++m_pCur;
+        const size_t left = static_cast<size_t>(m_pEnd - m_pCur);
+        const size_t segment = left < 2 ? left : Read16(m_pCur);
+        m_pCur += segment < left ? segment : left;
+    }
+    return 1;
+}
+
+// Frame header (T.81 B.2.2), m_pCur just after the code. The size is kept only once the
+// header is accepted.
+bool CJpegDecoder::ReadFrameHeader() {
+    if (m_pEnd - m_pCur < 8) return false;
+    const uint32_t lf = Read16(m_pCur);
+    const uint8_t precision = m_pCur[2];
+    const uint32_t height = Read16(m_pCur + 3);
+    const uint32_t width = Read16(m_pCur + 5);
+    const uint8_t components = m_pCur[7];
+    if (precision <= 1 || precision > 16 || width == 0 || components == 0 || lf != 8u + 3u * components) {
+        ShowMessage(m_strError);
+        return false;
+    }
+    if (static_cast<size_t>(m_pEnd - m_pCur) < lf) return false;
+    m_pCur += 8;
+
+    delete[] m_pFrameComponents;
+    m_pFrameComponents = new (std::nothrow) JpegFrameComponent[components];
+    m_nComponents = 0;
+    if (!m_pFrameComponents) return false;
+    uint8_t maxH = 0, maxV = 0;
+    bool tablesOk = true;
+    for (uint32_t i = 0; i < components; ++i, m_pCur += 3) {
+        JpegFrameComponent& c = m_pFrameComponents[i];
+        c.m_nId = m_pCur[0];
+        c.m_nH = m_pCur[1] >> 4;
+        c.m_nV = m_pCur[1] & 15;
+        c.m_nTq = m_pCur[2];
+        if (c.m_nH > maxH) maxH = c.m_nH;
+        if (c.m_nV > maxV) maxV = c.m_nV;
+        if (c.m_nTq > 3) tablesOk = false;
+    }
+    if (!tablesOk) {
+        ShowMessage(m_strError);
+        return false;
+    }
+    if (uint64_t(JpegRoundUp(width, maxH)) * JpegRoundUp(height, maxV) > kJpegMaxPixels) {
+        ShowMessage(kUnsupported);
+        return false;
+    }
+    m_nComponents = components;
+    m_nPrecision = precision;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nMaxH = maxH;
+    m_nMaxV = maxV;
+    m_nLevelShift = 1 << (precision - 1);
+    return true;
+}
+
+bool CJpegDecoder::ReadApp0() {
+    if (m_pEnd - m_pCur < 2) return false;
+    const uint32_t length = Read16(m_pCur);
+    if (length < 16 || length > static_cast<size_t>(m_pEnd - m_pCur)) return false;
+    m_pCur += length;
+    return true;
+}
+
+// DQT (T.81 B.2.4.1): tables arrive in zig-zag order and are stored in natural order,
+// multiplied by the inverse-DCT prescale.
+bool CJpegDecoder::ReadQuantTables() {
+    if (m_pEnd - m_pCur < 2) return false;
+    int32_t remaining = static_cast<int32_t>(Read16(m_pCur)) - 2;
+    m_pCur += 2;
+    while (remaining > 0) {
+        if (m_pCur >= m_pEnd) return false;
+        const int precision = *m_pCur >> 4;
+        const int id = *m_pCur & 15;
+        ++m_pCur;
+        if (precision > 1 || id > 3) {
+            ShowMessage(m_strError);
+            return false;
+        }
+        const int bytes = precision ? 2 : 1;
+        if (m_pEnd - m_pCur < 64 * bytes) return false;
+        int32_t* table = m_quant[id];
+        for (int k = 0; k < 64; ++k, m_pCur += bytes) {
+            table[kZigzag[k]] = precision ? static_cast<int32_t>(Read16(m_pCur)) : *m_pCur;
+        }
+        for (int k = 0; k < 64; ++k) table[k] = (kIdctScale[k] * table[k]) >> 2;
+        remaining -= 65 + (precision ? 64 : 0);
+    }
+    return true;
+}
+
+// SOS header (T.81 B.2.3), m_pCur just after the code.
+bool CJpegDecoder::ParseScanHeader() {
+    if (m_pEnd - m_pCur < 3) return false;
+    const uint8_t count = m_pCur[2];
+    m_pCur += 3;
+    delete[] m_pScanComponents;
+    m_pScanComponents = nullptr;
+    m_nScanComponents = 0;
+    if (count == 0 || count > 4 || m_pEnd - m_pCur < 2 * count + 3) return false;
+    m_pScanComponents = new (std::nothrow) JpegScanComponent[count];
+    if (!m_pScanComponents) return false;
+    m_nScanComponents = count;
+    const BYTE* selectors = m_pCur;
+    m_pCur += 2 * count;
+    m_nSpectralStart = m_pCur[0];
+    m_nSpectralEnd = m_pCur[1];
+    m_nApproxHigh = m_pCur[2] >> 4;
+    m_nApproxLow = m_pCur[2] & 15;
+    m_pCur += 3;
+    m_nScanMaxH = m_nMaxH ? m_nMaxH : 1;
+    m_nScanMaxV = m_nMaxV ? m_nMaxV : 1;
+
+    for (uint32_t i = 0; i < count; ++i) {
+        JpegScanComponent& s = m_pScanComponents[i];
+        s.m_nTd = selectors[2 * i + 1] >> 4;
+        s.m_nTa = selectors[2 * i + 1] & 15;
+        s.m_nDcPred = 0;
+        if (s.m_nTd > 3 || s.m_nTa > 3) return false;
+    }
+    const BYTE first = selectors[0];
+    if (count == 1 && first == m_pFrameComponents[0].m_nId) {
+        // The first component alone: its own 8x8 blocks, whatever its sampling factors.
+        JpegScanComponent& s = m_pScanComponents[0];
+        s.m_nIndex = 1;
+        s.m_nH = s.m_nV = s.m_nBlocks = 1;
+        s.m_nTq = m_pFrameComponents[0].m_nTq;
+        m_nScanMaxH = m_nScanMaxV = 1;
+    } else {
+        for (uint32_t i = 0; i < count; ++i) {
+            JpegScanComponent& s = m_pScanComponents[i];
+            uint32_t f = 0;
+            while (f < m_nComponents && m_pFrameComponents[f].m_nId != selectors[2 * i]) ++f;
+            if (f == m_nComponents) return false;
+            const JpegFrameComponent& c = m_pFrameComponents[f];
+            s.m_nIndex = static_cast<uint8_t>(f + 1);
+            s.m_nH = c.m_nH;
+            s.m_nV = c.m_nV;
+            s.m_nBlocks = static_cast<uint8_t>(c.m_nH * c.m_nV);
+            s.m_nTq = c.m_nTq;
+        }
+    }
+    m_nMcusPerRow = CeilDiv(m_nWidth, 8u * m_nScanMaxH);
+    m_nMcuRows = CeilDiv(m_nHeight, 8u * m_nScanMaxV);
+    m_nTotalMcus = m_nMcusPerRow * m_nMcuRows;
+    return true;
+}
+
+// The layouts the output stages place: a first component of 1x1, 2x1 or 2x2 and at most two
+// further components of 1x1 each; a grey frame only as 1x1.
+bool CJpegDecoder::IsSupportedLayout() const {
+    if (m_nComponents == 0 || m_nComponents > 3) return false;
+    const JpegFrameComponent& y = m_pFrameComponents[0];
+    const bool lumaOk = y.m_nV == 1 ? (y.m_nH == 1 || y.m_nH == 2) : (y.m_nV == 2 && y.m_nH == 2);
+    if (!lumaOk || (m_nComponents == 1 && y.m_nH != 1)) return false;
+    for (uint32_t i = 1; i < m_nComponents; ++i) {
+        if (m_pFrameComponents[i].m_nH != 1 || m_pFrameComponents[i].m_nV != 1) return false;
+    }
+    return true;
+}
+
+int32_t CJpegDecoder::DecodeFrame() {
+    if (!ReadFrameHeader()) return 0;
+    m_nLevelShift *= 1024;
+    const uint32_t width = JpegRoundUp(m_nWidth, m_nMaxH);
+    if (width > m_nBoundWidth || JpegRoundUp(m_nHeight, m_nMaxV) > m_nBoundHeight ||
+        m_nStride < 0 || uint64_t(width) * 3 > uint64_t(m_nStride)) {
+        // Not the frame the caller's buffer was made for.
+        m_nWidth = m_nHeight = 0;
+        ShowMessage(m_strError);
+        return 0;
+    }
+    for (;;) {
+        if (!FindNextMarker()) return 0;
+        // After a scan m_pCur rests on the code that ended it, which is evaluated at once.
+        for (;;) {
+            const BYTE code = *m_pCur;
+            if (code == 0xD9) return 1;
+            if (code != 0xDA) break;
+            ++m_pCur;
+            if (!ParseScanHeader()) return 0;
+            m_nMcuInInterval = 0;
+            if ((m_nFrameType != 0xC0 && m_nFrameType != 0xC2) || !IsSupportedLayout()) {
+                ShowMessage(kUnsupported);
+                return 0;
+            }
+            if (m_nFrameType == 0xC2) {
+                // The progressive driver reads every further scan itself.
+                const int32_t result = DecodeProgressive();
+                return result && m_pCur < m_pEnd && *m_pCur == 0xD9 ? 1 : 0;
+            }
+            if (!DecodeBaselineScan()) return 0;
+        }
+        if (HandleMarker() == 0) return 0;
+    }
+}

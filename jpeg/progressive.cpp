@@ -1,0 +1,115 @@
+// The progressive driver (T.81 Annex G): the whole picture's coefficients are kept in three
+// planes across the scans of the frame and reconstructed once, when the stream ends.
+#include <new>
+
+#include "framework/hooks.h"
+#include "jpeg/decoder.h"
+
+namespace {
+
+enum WalkResult { kNextScan, kEndOfImage, kRanOut, kStop };
+
+uint32_t CeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+int32_t CJpegDecoder::DecodeProgressive() {
+    AfxSetMainWindowText(L"Progressive復号中...");
+
+    // The planes follow from the frame (the layout is checked and the size capped before
+    // this), so no later scan header can make them too small.
+    const uint32_t perRow = CeilDiv(m_nWidth, 8u * m_nMaxH);
+    const uint32_t rows = CeilDiv(m_nHeight, 8u * m_nMaxV);
+    const size_t mcus = static_cast<size_t>(perRow) * rows;
+    const size_t lumaBlocks = mcus * m_nMaxH * m_nMaxV;
+    JpegProgressive p = {};
+    p.m_nRowBlocks = m_nMaxH * perRow;
+    p.m_nMcusPerRow = perRow;
+    p.m_bStatus = true;
+    const size_t blocks[3] = {lumaBlocks, mcus, mcus};
+    for (int i = 0; i < 3; ++i) {
+        p.m_pPlanes[i] = new (std::nothrow) int32_t[blocks[i] * 64]();
+        if (!p.m_pPlanes[i]) {
+            for (int j = 0; j < i; ++j) delete[] p.m_pPlanes[j];
+            return 0;
+        }
+    }
+
+    bool ranOut = false;
+    for (;;) {
+        if (!DecodeProgressiveScan(p)) break;
+        const int walk = WalkToNextScan(p);
+        if (walk == kNextScan) continue;
+        ranOut = walk == kRanOut;
+        break;
+    }
+
+    m_nMcusPerRow = perRow;
+    m_nMcuRows = rows;
+    m_nTotalMcus = perRow * rows;
+    for (int i = 0; i < m_nComponents; ++i) InverseTransformPlane(i, p.m_pPlanes[i]);
+    switch (m_nMaxH * m_nMaxV) {
+    case 1: StorePlanes1x1(p.m_pPlanes[0], p.m_pPlanes[1], p.m_pPlanes[2]); break;
+    case 2: StorePlanes2x1(p.m_pPlanes[0], p.m_pPlanes[1], p.m_pPlanes[2]); break;
+    case 4: StorePlanes2x2(p.m_pPlanes[0], p.m_pPlanes[1], p.m_pPlanes[2]); break;
+    default: break;
+    }
+    for (int i = 0; i < 3; ++i) delete[] p.m_pPlanes[i];
+    return ranOut || p.m_bStatus ? 1 : 0;
+}
+
+// Prepares and runs the scan whose header is current; false when it stopped at a failure.
+bool CJpegDecoder::DecodeProgressiveScan(JpegProgressive& p) {
+    m_nBitsLeft = 0;
+    m_bitBuffer = 0;
+    p.m_nExpectedRst = 0xD0;
+    if (m_nSpectralEnd > 63) {
+        p.m_bStatus = false;  // no such band: the header is unusable
+        return false;
+    }
+    p.m_nRowPadBlock = m_nScanComponents == 1 && 8u * m_nMaxH * p.m_nMcusPerRow - m_nWidth >= 8 ? 1 : 0;
+    if (m_nSpectralEnd == 0) {
+        for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = 0;
+        return m_nApproxHigh == 0 ? DcFirstScan(p) : DcRefineScan(p);
+    }
+    p.m_nEobRun = 0;
+    m_pAcTable = m_pHuffTable = &m_acTables[m_pScanComponents[0].m_nTa];
+    return m_nApproxHigh == 0 ? AcFirstScan(p) : AcRefineScan(p);
+}
+
+// From the end of a scan's data to the next SOS: the segments between scans take effect (a
+// DHT or DQT here serves the following scans), RSTn and stray codes are passed over.
+int CJpegDecoder::WalkToNextScan(JpegProgressive& p) {
+    for (;;) {
+        while (m_pCur < m_pEnd && *m_pCur != 0xFF) ++m_pCur;
+        while (m_pCur < m_pEnd && *m_pCur == 0xFF) ++m_pCur;
+        if (m_pCur >= m_pEnd) return kRanOut;
+        const BYTE code = *m_pCur;
+        if (code == 0xD9) return kEndOfImage;
+        if (code == 0xDA) {
+            ++m_pCur;
+            p.m_bStatus = ParseScanHeader();
+            return p.m_bStatus ? kNextScan : kStop;
+        }
+        p.m_bStatus = HandleMarker() != 0;
+        if (!p.m_bStatus) return kStop;
+    }
+}
+
+// Between restart intervals of a scan: the expected RSTn must come next; the bit buffer, the
+// DC predictors and the end-of-band run start afresh. Anything else ends the scan.
+bool CJpegDecoder::Restart(JpegProgressive& p, JpegBitReader& bits, uint32_t step) {
+    if (m_nRestartInterval == 0 || step == 0 || step % m_nRestartInterval != 0) return true;
+    bits.Discard();
+    SaveBits(bits);
+    if (!FindNextMarker() || *m_pCur != p.m_nExpectedRst) {
+        p.m_bStatus = false;
+        return false;
+    }
+    ++m_pCur;
+    p.m_nExpectedRst = p.m_nExpectedRst == 0xD7 ? 0xD0 : static_cast<uint8_t>(p.m_nExpectedRst + 1);
+    for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = 0;
+    p.m_nEobRun = 0;
+    bits = LoadBits();
+    return true;
+}

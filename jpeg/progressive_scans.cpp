@@ -1,0 +1,175 @@
+// The four kinds of progressive scan (T.81 G.1.2, G.2): DC first and refinement scans over the
+// scan's MCUs, AC first and refinement scans over one component's blocks. They only add to or
+// overwrite coefficients in the planes; the driver reconstructs the picture afterwards.
+#include "jpeg/decoder.h"
+#include "jpeg/tables.h"
+
+// Block b (raster order within the MCU) of a DC scan component in MCU `mcu`.
+int32_t* CJpegDecoder::DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, int b) const {
+    if (c.m_nIndex == 1) {
+        const uint32_t row = mcu / m_nMcusPerRow * m_nScanMaxV + b / c.m_nH;
+        const uint32_t column = mcu % m_nMcusPerRow * m_nScanMaxH + b % c.m_nH;
+        return p.m_pPlanes[0] + (static_cast<size_t>(row) * p.m_nRowBlocks + column) * 64;
+    }
+    return p.m_pPlanes[c.m_nIndex == 2 ? 1 : 2] + static_cast<size_t>(mcu) * 64;
+}
+
+// Block `step` of an AC scan's component. A luminance-only scan covers ceil(width / 8) blocks a
+// row, which is one less than a plane row when the padded MCU row leaves a whole block spare.
+int32_t* CJpegDecoder::AcBlock(const JpegProgressive& p, uint32_t step) const {
+    const JpegScanComponent& c = m_pScanComponents[0];
+    if (c.m_nIndex == 1) {
+        return p.m_pPlanes[0] + (static_cast<size_t>(step) + step / m_nMcusPerRow * p.m_nRowPadBlock) * 64;
+    }
+    return p.m_pPlanes[c.m_nIndex == 2 ? 1 : 2] + static_cast<size_t>(step) * 64;
+}
+
+bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
+    const int32_t weight = 1 << m_nApproxLow;
+    JpegBitReader bits = LoadBits();
+    for (uint32_t t = 0; t < m_nTotalMcus; ++t) {
+        if (!Restart(p, bits, t)) return false;
+        for (uint32_t i = 0; i < m_nScanComponents; ++i) {
+            JpegScanComponent& c = m_pScanComponents[i];
+            const JpegHuffTable& table = m_dcTables[c.m_nTd];
+            for (int b = 0; b < c.m_nBlocks; ++b) {
+                int32_t s, v = 0;
+                p.m_bStatus = bits.HuffDecode(table, s);
+                if (p.m_bStatus && s != 0) p.m_bStatus = s <= 16 && bits.ReceiveBits(s, v);
+                if (!p.m_bStatus) {
+                    SaveBits(bits);
+                    return false;
+                }
+                c.m_nDcPred += JpegExtend(static_cast<uint32_t>(v), s) * weight;
+                DcBlock(p, c, t, b)[0] = c.m_nDcPred;
+            }
+        }
+    }
+    SaveBits(bits);
+    return true;
+}
+
+bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
+    const int32_t weight = 1 << m_nApproxLow;
+    JpegBitReader bits = LoadBits();
+    for (uint32_t t = 0; t < m_nTotalMcus; ++t) {
+        if (!Restart(p, bits, t)) return false;
+        for (uint32_t i = 0; i < m_nScanComponents; ++i) {
+            const JpegScanComponent& c = m_pScanComponents[i];
+            for (int b = 0; b < c.m_nBlocks; ++b) {
+                const int32_t bit = bits.ReadBitOrMarker();
+                if (bit < 0) {
+                    SaveBits(bits);
+                    return false;
+                }
+                DcBlock(p, c, t, b)[0] += bit * weight;  // the low bits are still zero
+            }
+        }
+    }
+    SaveBits(bits);
+    return true;
+}
+
+bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
+    const int32_t weight = 1 << m_nApproxLow;
+    const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
+    const JpegHuffTable& table = *m_pAcTable;
+    JpegBitReader bits = LoadBits();
+    bool aborted = false;
+    for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
+        if (!Restart(p, bits, t)) return false;
+        if (p.m_nEobRun > 0) {
+            --p.m_nEobRun;
+            continue;
+        }
+        int32_t* block = AcBlock(p, t);
+        for (int k = start; k <= end;) {
+            int32_t rs, v = 0;
+            p.m_bStatus = bits.HuffDecode(table, rs);
+            if (!p.m_bStatus) {
+                aborted = true;
+                break;
+            }
+            const int r = rs >> 4, s = rs & 15;
+            if (s != 0) {
+                k += r;  // an overshooting run lands on the padded zig-zag table's 63
+                p.m_bStatus = bits.ReceiveBits(s, v);
+                if (!p.m_bStatus) {
+                    aborted = true;
+                    break;
+                }
+                block[kZigzag[k++]] = JpegExtend(static_cast<uint32_t>(v), s) * weight;
+            } else if (r == 15) {
+                k += 16;
+            } else {
+                p.m_bStatus = bits.ReceiveBits(r, v);  // recorded, not tested
+                p.m_nEobRun = (1u << r) + static_cast<uint32_t>(v) - 1;
+                break;
+            }
+        }
+    }
+    SaveBits(bits);
+    return !aborted;
+}
+
+bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
+    const int32_t weight = 1 << m_nApproxLow;
+    const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
+    const JpegHuffTable& table = *m_pAcTable;
+    JpegBitReader bits = LoadBits();
+    bool aborted = false;
+    // A coefficient with history gets one more bit: a 1 raises its magnitude by the weight.
+    auto correct = [&](int32_t& coef) {
+        const int32_t bit = bits.ReadBitOrMarker();
+        if (bit < 0) return !(aborted = true);
+        if (bit) coef += coef >= 0 ? weight : -weight;
+        return true;
+    };
+    // Corrects the coefficients with history from k on; stops at one without, or past the band.
+    auto passHistory = [&](int32_t* block, int& k) {
+        for (; k <= end && block[kZigzag[k]] != 0; ++k) {
+            if (!correct(block[kZigzag[k]])) return false;
+        }
+        return true;
+    };
+    for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
+        if (!Restart(p, bits, t)) return false;
+        int32_t* block = AcBlock(p, t);
+        int k = start;
+        if (p.m_nEobRun > 0) {
+            --p.m_nEobRun;
+            for (; k <= end && passHistory(block, k); ++k) {}
+            continue;
+        }
+        while (k <= end && !aborted) {
+            int32_t rs, v = 0;
+            p.m_bStatus = bits.HuffDecode(table, rs);
+            if (!p.m_bStatus) {
+                aborted = true;
+                break;
+            }
+            const int r = rs >> 4, s = rs & 15;
+            if (s != 0) {
+                // A newly nonzero coefficient after r without history; its bit comes first.
+                p.m_bStatus = bits.ReceiveBits(s, v);
+                if (!p.m_bStatus) {
+                    aborted = true;
+                    break;
+                }
+                for (int i = 0; i < r && passHistory(block, k); ++i) ++k;
+                if (aborted || !passHistory(block, k)) break;
+                if (k > end) break;  // damaged data: no room left in the band, the block ends
+                block[kZigzag[k++]] = JpegExtend(static_cast<uint32_t>(v), s) * weight;
+            } else if (r == 15) {
+                for (int i = 0; i < 16 && passHistory(block, k); ++i) ++k;
+            } else {
+                p.m_bStatus = bits.ReceiveBits(r, v);  // recorded, not tested
+                p.m_nEobRun = (1u << r) + static_cast<uint32_t>(v) - 1;
+                for (; k <= end && passHistory(block, k); ++k) {}
+                break;
+            }
+        }
+    }
+    SaveBits(bits);
+    return !aborted;
+}

@@ -1,0 +1,16 @@
+// Constant tables shared by the decoder's stages.
+#pragma once
+#include <cstdint>
+
+// Natural (row-major) position of each zig-zag index (T.81 Figure A.6), followed by 64 entries
+// of 63: a coefficient run that overshoots the block lands on its last coefficient.
+extern const uint8_t (&kZigzag)[128];
+
+// Inverse-DCT prescale, indexed 8u + v: trunc(1024 c(u) c(v) cos(u pi/16) cos(v pi/16)) in
+// single precision, c(0) = 1/sqrt(2). With the shift by 2 in DQT a stored quantiser becomes
+// Q * 128 * a(u) * a(v), the input scaling of the Arai-Agui-Nakajima transform.
+extern const int32_t kIdctScale[64];
+
+// Columns of a block the inverse DCT must transform when zig-zag positions 0 .. k-1 were
+// decoded: 1 + the largest column among them. Indexed by k (0 .. 64).
+extern const uint8_t (&kColumnLimit)[65];

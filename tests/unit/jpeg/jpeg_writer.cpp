@@ -1,0 +1,154 @@
+#include "jpeg_writer.h"
+
+namespace {
+
+int SizeOf(int value) {
+    int magnitude = value < 0 ? -value : value, size = 0;
+    while (magnitude) {
+        ++size;
+        magnitude >>= 1;
+    }
+    return size;
+}
+
+uint32_t MagnitudeBits(int value, int size) {
+    return static_cast<uint32_t>(value >= 0 ? value : value + (1 << size) - 1);
+}
+
+}  // namespace
+
+BitWriter& BitWriter::Put(uint32_t value, int n) {
+    for (int i = n - 1; i >= 0; --i) m_bits.push_back((value >> i) & 1);
+    return *this;
+}
+
+BitWriter& BitWriter::Dc(int value) {
+    const int size = SizeOf(value);
+    Symbol(size);
+    return Put(MagnitudeBits(value, size), size);
+}
+
+BitWriter& BitWriter::Ac(int run, int value) {
+    const int size = SizeOf(value);
+    Symbol((run << 4) | size);
+    return Put(MagnitudeBits(value, size), size);
+}
+
+BitWriter& BitWriter::Eob(int run, uint32_t extra) {
+    Symbol(run << 4);
+    return Put(extra, run);
+}
+
+Bytes BitWriter::Data() const {
+    std::vector<bool> bits = m_bits;
+    while (bits.size() % 8) bits.push_back(true);
+    Bytes out;
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        uint8_t byte = 0;
+        for (size_t j = 0; j < 8; ++j) byte = static_cast<uint8_t>((byte << 1) | bits[i + j]);
+        out.push_back(byte);
+        if (byte == 0xFF) out.push_back(0x00);
+    }
+    return out;
+}
+
+JpegWriter& JpegWriter::Raw(std::initializer_list<uint8_t> bytes) {
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+JpegWriter& JpegWriter::Append(const Bytes& bytes) {
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+JpegWriter& JpegWriter::Segment(uint8_t code, const Bytes& body) {
+    const size_t length = body.size() + 2;
+    Raw({0xFF, code, uint8_t(length >> 8), uint8_t(length)});
+    return Append(body);
+}
+
+JpegWriter& JpegWriter::Dqt(int id, int value) {
+    Bytes body = {static_cast<uint8_t>(id)};
+    body.insert(body.end(), 64, static_cast<uint8_t>(value));
+    return Segment(0xDB, body);
+}
+
+JpegWriter& JpegWriter::Sof(uint8_t type, int width, int height, std::vector<FrameComponent> components, int precision) {
+    Bytes body = {uint8_t(precision), uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width),
+                  uint8_t(components.size())};
+    for (const FrameComponent& c : components) {
+        body.insert(body.end(), {uint8_t(c.id), uint8_t(c.h << 4 | c.v), uint8_t(c.tq)});
+    }
+    return Segment(type, body);
+}
+
+JpegWriter& JpegWriter::Dht(int tableClass, int id, const Bytes& bits16, const Bytes& values) {
+    Bytes body = {static_cast<uint8_t>(tableClass << 4 | id)};
+    body.insert(body.end(), bits16.begin(), bits16.end());
+    body.insert(body.end(), values.begin(), values.end());
+    return Segment(0xC4, body);
+}
+
+JpegWriter& JpegWriter::DhtIdentity(int tableClass, int id) {
+    Bytes bits(16, 0), values;
+    bits[7] = 255;
+    for (int i = 0; i < 255; ++i) values.push_back(static_cast<uint8_t>(i));
+    return Dht(tableClass, id, bits, values);
+}
+
+JpegWriter& JpegWriter::Sos(std::vector<ScanComponent> components, int ss, int se, int ah, int al) {
+    Bytes body = {uint8_t(components.size())};
+    for (const ScanComponent& c : components) body.insert(body.end(), {uint8_t(c.id), uint8_t(c.td << 4 | c.ta)});
+    body.insert(body.end(), {uint8_t(ss), uint8_t(se), uint8_t(ah << 4 | al)});
+    return Segment(0xDA, body);
+}
+
+JpegWriter& JpegWriter::GreyHeader(uint8_t type, int width, int height, int q) {
+    return Soi().Dqt(0, q).DhtIdentity(0, 0).DhtIdentity(1, 0).Sof(type, width, height, {{1, 1, 1, 0}});
+}
+
+Bytes GreyDcPicture(int width, int height, int q, const std::vector<int>& dc, int restartInterval) {
+    JpegWriter w;
+    w.GreyHeader(0xC0, width, height, q);
+    if (restartInterval) w.Dri(restartInterval);
+    w.Sos({{1, 0, 0}});
+    BitWriter bits;
+    int predictor = 0;
+    for (size_t i = 0; i < dc.size(); ++i) {
+        if (restartInterval && i && i % restartInterval == 0) {
+            w.Data(bits);
+            bits = BitWriter();
+            w.Rst(static_cast<int>(i / restartInterval - 1));
+            predictor = 0;
+        }
+        bits.Dc(dc[i] - predictor).Eob();
+        predictor = dc[i];
+    }
+    return w.Data(bits).Eoi().bytes();
+}
+
+void EncodeBaselineBlock(BitWriter& bits, const ZigzagBlock& block, int& predictor) {
+    bits.Dc(block[0] - predictor);
+    predictor = block[0];
+    int run = 0;
+    for (int k = 1; k < 64; ++k) {
+        if (block[k] == 0) {
+            ++run;
+            continue;
+        }
+        for (; run > 15; run -= 16) bits.Zrl();
+        bits.Ac(run, block[k]);
+        run = 0;
+    }
+    if (run) bits.Eob();
+}
+
+Bytes GreyBaseline(int width, int height, int q, const std::vector<ZigzagBlock>& blocks) {
+    JpegWriter w;
+    w.GreyHeader(0xC0, width, height, q).Sos({{1, 0, 0}});
+    BitWriter bits;
+    int predictor = 0;
+    for (const ZigzagBlock& b : blocks) EncodeBaselineBlock(bits, b, predictor);
+    return w.Data(bits).Eoi().bytes();
+}

@@ -1,0 +1,204 @@
+// Whole pictures against an oracle no one here wrote: files made by cjpeg (and transcoded by
+// jpegtran) decode close to `djpeg -dct int -nosmooth`. The arithmetic differs slightly, the
+// sampling does not. Native only: it runs libjpeg-turbo's tools.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "decode_helper.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Picture {
+    uint32_t width = 0, height = 0, channels = 0;  // 1 grey, 3 RGB
+    Bytes samples;
+};
+
+bool HaveTools() { return std::system("command -v cjpeg >/dev/null 2>&1 && command -v djpeg >/dev/null 2>&1") == 0; }
+
+fs::path WorkDir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("album-jpeg-ref-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+void RunTool(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+// A synthetic photograph: smooth gradients, texture, hard edges and noise, so that every
+// frequency band carries something.
+void WriteSource(const fs::path& path, uint32_t width, uint32_t height) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    uint32_t seed = 1;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                seed = seed * 1103515245 + 12345;
+                double v = 128 + 70 * std::sin(x / (6.0 + c) + y / 11.0) * std::cos(y / (5.0 + 2 * c));
+                if (static_cast<int>((x / 9 + y / 7) % 5) == c) v = 40 + 170 * (c == 1);
+                v += static_cast<int>((seed >> 16) % 25) - 12;
+                out.put(static_cast<char>(std::clamp(v, 0.0, 255.0)));
+            }
+        }
+    }
+}
+
+Picture ReadPnm(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    Picture p;
+    uint32_t maxValue = 0;
+    in >> magic >> p.width >> p.height >> maxValue;
+    in.get();
+    p.channels = magic == "P5" ? 1 : 3;
+    p.samples.resize(size_t(p.width) * p.height * p.channels);
+    in.read(reinterpret_cast<char*>(p.samples.data()), static_cast<std::streamsize>(p.samples.size()));
+    return p;
+}
+
+struct Comparison {
+    double psnr = 0;
+    int maxDiff = 0;
+};
+
+// Over the frame's own size; a grey reference must meet three equal bytes.
+Comparison Compare(const Decoded& d, const Picture& ref) {
+    double squared = 0;
+    Comparison c;
+    for (uint32_t y = 0; y < ref.height; ++y) {
+        for (uint32_t x = 0; x < ref.width; ++x) {
+            const uint8_t* px = d.At(x, y);
+            for (int ch = 0; ch < 3; ++ch) {
+                const int expected = ref.samples[(size_t(y) * ref.width + x) * ref.channels + (ref.channels == 3 ? ch : 0)];
+                const int diff = std::abs(px[2 - ch] - expected);  // ours is BGR
+                squared += double(diff) * diff;
+                c.maxDiff = std::max(c.maxDiff, diff);
+            }
+        }
+    }
+    const double mse = squared / (3.0 * ref.width * ref.height);
+    c.psnr = mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+    return c;
+}
+
+double g_minimumPsnr = 99;
+
+// Decodes a file both ways, compares it with djpeg and returns the figures.
+Comparison CheckAgainstDjpeg(const fs::path& jpeg, const std::string& what) {
+    const fs::path ref = WorkDir() / (jpeg.stem().string() + ".pnm");
+    RunTool("djpeg -dct int -nosmooth -pnm -outfile '" + ref.string() + "' '" + jpeg.string() + "'");
+    const Bytes file = ReadFileBytes(jpeg.string());
+    const Decoded d = DecodeJpeg(file);
+    const Picture expected = ReadPnm(ref);
+    EXPECT_EQ(d.result, 1) << what;
+    EXPECT_EQ(d.info.m_nWidth, expected.width) << what;
+    EXPECT_EQ(d.info.m_nHeight, expected.height) << what;
+    EXPECT_TRUE(d.messages.empty()) << what;
+    if (d.info.m_nWidth != expected.width || d.info.m_nHeight != expected.height) return {};
+    const Comparison c = Compare(d, expected);
+    EXPECT_GE(c.psnr, 40.0) << what;
+    EXPECT_LE(c.maxDiff, 8) << what;
+    g_minimumPsnr = std::min(g_minimumPsnr, c.psnr);
+    std::cout << "  " << what << ": " << c.psnr << " dB, max " << c.maxDiff << "\n";
+    fs::remove(ref);
+    return c;
+}
+
+const char kSuccessiveApproximation[] =
+    "0,1,2: 0-0, 0, 1;\n0: 1-5, 0, 2;\n2: 1-63, 0, 1;\n1: 1-63, 0, 1;\n0: 6-63, 0, 2;\n"
+    "0: 1-63, 2, 1;\n0,1,2: 0-0, 1, 0;\n2: 1-63, 1, 0;\n1: 1-63, 1, 0;\n0: 1-63, 1, 0;\n";
+const char kSeparateScans[] = "0: 0-63, 0, 0;\n1: 0-63, 0, 0;\n2: 0-63, 0, 0;\n";
+
+class Reference : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveTools()) GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
+    }
+};
+
+}  // namespace
+
+TEST_F(Reference, CjpegFilesDecodeCloseToDjpeg) {
+    std::ofstream(WorkDir() / "sa.txt") << kSuccessiveApproximation;
+    std::ofstream(WorkDir() / "separate.txt") << kSeparateScans;
+    const std::string sa = "-scans '" + (WorkDir() / "sa.txt").string() + "'";
+    const std::string separate = "-scans '" + (WorkDir() / "separate.txt").string() + "'";
+    struct Case { const char* name; uint32_t width, height; std::string options; } cases[] = {
+        {"baseline-1x1", 100, 75, "-sample 1x1"},
+        {"baseline-2x1", 33, 17, "-sample 2x1 -quality 90"},
+        {"baseline-2x2", 100, 75, "-sample 2x2 -quality 50"},
+        {"baseline-grey", 7, 9, "-grayscale"},
+        {"baseline-one-pixel", 1, 1, "-sample 2x2"},
+        {"baseline-q100", 33, 17, "-quality 100"},
+        {"baseline-restart-rows", 64, 48, "-sample 2x2 -restart 1"},
+        {"baseline-restart-blocks", 40, 24, "-sample 1x1 -restart 3B"},
+        {"baseline-separate-scans", 100, 75, "-sample 2x2 " + separate},
+        {"baseline-separate-restart", 48, 40, "-sample 2x1 -restart 2B " + separate},
+        {"progressive-2x2", 100, 75, "-progressive"},
+        {"progressive-sa-2x1", 64, 48, "-sample 2x1 " + sa},
+        {"progressive-sa-1x1", 7, 9, "-sample 1x1 -quality 95 " + sa},
+        {"progressive-grey", 33, 17, "-progressive -grayscale"},
+        {"progressive-one-pixel", 1, 1, "-progressive -sample 2x1"},
+        {"progressive-restart", 100, 75, "-progressive -restart 1"},
+        {"progressive-restart-blocks", 33, 17, "-sample 2x1 -restart 5B " + sa},
+        {"progressive-q100", 20, 28, "-progressive -quality 100 -sample 2x2"},
+    };
+    for (const Case& c : cases) {
+        const fs::path source = WorkDir() / (std::string(c.name) + ".ppm");
+        const fs::path jpeg = WorkDir() / (std::string(c.name) + ".jpg");
+        WriteSource(source, c.width, c.height);
+        RunTool("cjpeg " + c.options + " -outfile '" + jpeg.string() + "' '" + source.string() + "'");
+        CheckAgainstDjpeg(jpeg, c.name);
+        const Bytes file = ReadFileBytes(jpeg.string());
+        ExpectSameDecoding(DecodeJpeg(file), DecodeJpeg(file, true), c.name);
+    }
+    std::cout << "  minimum PSNR so far: " << g_minimumPsnr << " dB\n";
+}
+
+TEST_F(Reference, ProgressiveTranscodesOfABaselineFileGiveTheSamePicture) {
+    // jpegtran rewrites the coefficients losslessly: the two paths differ only in how green is
+    // rounded (one division there, two here), by at most 1.
+    for (const char* options : {"-grayscale", "-sample 2x2", "-sample 2x1"}) {
+        const fs::path source = WorkDir() / "transcode.ppm", base = WorkDir() / "base.jpg",
+                       prog = WorkDir() / "prog.jpg";
+        WriteSource(source, 61, 45);
+        RunTool(std::string("cjpeg ") + options + " -outfile '" + base.string() + "' '" + source.string() + "'");
+        RunTool("jpegtran -progressive -outfile '" + prog.string() + "' '" + base.string() + "'");
+        const Decoded b = DecodeJpeg(ReadFileBytes(base.string()));
+        const Decoded p = DecodeJpeg(ReadFileBytes(prog.string()));
+        ASSERT_EQ(b.pixels.size(), p.pixels.size()) << options;
+        for (size_t i = 0; i < b.pixels.size(); ++i) {
+            if (i % 3 == 1) {
+                ASSERT_LE(std::abs(b.pixels[i] - p.pixels[i]), 1) << options << " byte " << i;
+            } else {
+                ASSERT_EQ(b.pixels[i], p.pixels[i]) << options << " byte " << i;
+            }
+        }
+    }
+}
+
+TEST_F(Reference, SystemPhotographsDecodeCloseToDjpeg) {
+    const fs::path dir = "/usr/share/backgrounds/mate";
+    const char* files[] = {"abstract/Elephants_5640x3172.jpg", "nature/Garden.jpg", "desktop/GreenTraditional.jpg"};
+    int found = 0;
+    for (const char* name : files) {
+        const fs::path path = dir / name;
+        if (!fs::exists(path)) continue;
+        ++found;
+        CheckAgainstDjpeg(path, name);
+    }
+    if (!found) GTEST_SKIP() << "the photographs of mate-backgrounds are not installed";
+    std::cout << "  minimum PSNR: " << g_minimumPsnr << " dB\n";
+}
