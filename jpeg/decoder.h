@@ -90,6 +90,7 @@ public:
     bool DcRefineScan(JpegProgressive& p);
     bool AcFirstScan(JpegProgressive& p);
     bool AcRefineScan(JpegProgressive& p);
+    bool AcRefineScanByCoefficient(JpegProgressive& p);
     int32_t* DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, int b) const;
     int32_t* AcBlock(const JpegProgressive& p, uint32_t step) const;
     void InverseTransformPlane(int component, int32_t* plane);
