@@ -1,0 +1,106 @@
+// The display path: one BMP or JPEG picture -> the main window's display bitmap and palette.
+//
+// Two phases, both portable. Prepare reads the picture and describes the result: it writes the
+// display bitmap's header and colour table (bitfield masks included) straight into the window's
+// DibInfo (m_bmi), and returns the palette to make, the picture's size for m_imageInfo and whether
+// a bitmap can be made at all. The caller owns the platform: it deletes the old bitmap, makes the
+// GDI palette and the DIB section from what Prepare wrote, and hands the pixel memory and its row
+// stride to Fill. The viewer does this with GDI, album-render with heap memory (imaging/render.h).
+//
+// Win32 side, as a sketch (CClientDC dc(this) around it; DeleteBitmap() deletes m_hBitmap and sets
+// it and m_pBits to null together; MakeDib() is CreateDIBSection(dc, (BITMAPINFO*)&m_bmi,
+// DIB_RGB_COLORS, &bits, nullptr, 0) with GetObject's bmWidthBytes as the stride; MakePalette(p)
+// deletes m_palette when m_bPalette is 1, sets m_bPalette 0 and returns 1 for p.nEntries 0, else
+// copies the entries into m_pLogPalette, creates the palette and returns m_bPalette):
+//
+//   int LoadBmpPicture(CMemFile& file) {
+//       BmpDisplay pic;
+//       if (!BmpPrepare(file.GetBuffer(), (uint32_t)file.GetLength(), m_nBitsPixel, &m_bmi, &pic))
+//           return 0;                                    // old bitmap and palette stay
+//       DeleteBitmap();
+//       m_imageInfo = pic.imageInfo;
+//       if (!MakePalette(pic.palette)) return 0;
+//       if (!pic.bMakeBitmap || !MakeDib()) return 0;    // no bitmap
+//       return BmpFill(pic, m_pBits, stride);            // 0: the new bitmap stays, part-filled
+//   }
+//
+//   int LoadJpegPicture(const BYTE* data, UINT size) {
+//       JpegDisplay pic;
+//       if (!JpegPrepare(data, size, m_nBitsPixel, &m_bmi, &pic)) return 0;   // nothing changed
+//       m_imageInfo = pic.imageInfo;
+//       DeleteBitmap();
+//       if (!pic.bMakeBitmap || !MakeDib()) return 0;
+//       JpegFill(pic, m_pBits, stride, &m_imageInfo);    // its result is not examined
+//       if (!pic.bHalftone) return 1;
+//       SetHalftoneColours(&m_bmi);
+//       if (!MakePalette(pic.palette)) return 0;         // the 24-bit bitmap stays
+//       m_bmi.bmiHeader.biBitCount = 8;
+//       if (!MakeSecondDib(&h8, &bits8, &stride8)) {      // m_hBitmap, m_pBits: still the 24-bit one
+//           m_bmi.bmiHeader.biBitCount = 24;
+//           return 0;
+//       }
+//       HalftoneDither(m_pBits, bits8, width, height, stride, stride8);   // m_bmi's width, height
+//       DeleteObject(m_hBitmap); m_hBitmap = h8; m_pBits = bits8;
+//       return 1;
+//   }
+//
+// The viewer's ExpandRle member forwards to ExpandRle (imaging/rle.h); BmpFill calls the same.
+#pragma once
+#include <cstdint>
+
+#include "framework/types.h"
+#include "imaging/dib.h"
+#include "jpeg/jpeg.h"
+
+enum class BmpPath : uint8_t {
+    kCompressed,  // RLE data (or a compression nothing here expands)
+    kHalftone,    // a 24-bit picture on an 8-bit screen: dithered to the halftone palette
+    kDirect,      // every other uncompressed picture: rows copied as they are
+};
+
+struct BmpDisplay {
+    BmpPath path;
+    JpegImageInfo imageInfo;  // the picture's size, for m_imageInfo once the old bitmap is gone
+    DisplayPalette palette;   // the window's new palette; 0 entries: none (m_bPalette becomes 0)
+    bool bMakeBitmap;         // false: the load fails after the palette step, leaving no bitmap
+    uint32_t nStride;         // row stride of the DIB section to make (when bMakeBitmap)
+    // Where Fill reads from, inside the picture's bytes.
+    const BYTE* pPixels;
+    uint32_t nPixelBytes;
+    uint32_t nCompression;   // compressed path: the file's type; Fill expands 1 and 2 only
+    uint32_t nSourceStride;  // halftone path: stride of the 24-bit rows in the file
+};
+
+// Reads a BMP file: file header, a 40-byte or 12-byte info header, the colour table (3-byte
+// entries after a 12-byte header), bitfield masks of 16- and 32-bit pictures. screenBits 8 selects
+// the halftone path for 24-bit pictures; any other value is a deep screen. Writes *bmi as the
+// display bitmap's description; on FALSE (not "BM", short file, other header sizes, width or
+// height not positive, more than 256 colours, short colour table) it holds what had been read.
+BOOL BmpPrepare(const BYTE* file, uint32_t length, int screenBits, DibInfo* bmi, BmpDisplay* out);
+
+// Fills the new bitmap's pixels (zeroed memory, stride bytes a row, as many rows as the picture):
+// expands RLE, dithers or copies the rows. Returns 1, or 0 when the compression is not RLE8/RLE4
+// or the file holds fewer pixel rows than the picture (the rows it holds are copied).
+int BmpFill(const BmpDisplay& pic, BYTE* bits, uint32_t stride);
+
+struct JpegDisplay {
+    const BYTE* pData;
+    uint32_t nLength;
+    JpegImageInfo imageInfo;  // the probe's size (rounded up to whole MCUs): the bitmap's size
+    bool bMakeBitmap;         // false: a 24-bit bitmap of that size cannot be made
+    bool bHalftone;           // 8-bit screen: converted to the halftone palette after decoding
+    DisplayPalette palette;   // the halftone palette, when bHalftone
+};
+
+// Probes a JPEG file. On TRUE *bmi's header describes the 24-bit bitmap (its colour table is left
+// alone); on FALSE nothing was changed.
+BOOL JpegPrepare(const BYTE* data, uint32_t length, int screenBits, DibInfo* bmi, JpegDisplay* out);
+
+// Decodes into the 24-bit bitmap (bottom-up, stride bytes a row). *imageInfo receives the frame's
+// own size; the probe's size stays when the decode did not reach a frame that fits the bitmap.
+// The decoder's messages go through AfxMessageBox. Returns JpegDecode's result.
+int JpegFill(const JpegDisplay& pic, BYTE* bits, uint32_t stride, JpegImageInfo* imageInfo);
+
+// The 256 halftone colours as a colour table (reserved bytes 0) and as palette entries (flags 0).
+void SetHalftoneColours(DibInfo* bmi);
+void GetHalftonePalette(DisplayPalette* palette);

@@ -1,0 +1,37 @@
+// The display path with heap memory in place of DIB sections and a GDI palette: album-render runs
+// it, and tests watch through it what every step and failure leaves behind. RenderState holds what
+// the main window holds; its steps follow the Win32 sketch in imaging/display.h one for one.
+#pragma once
+#include <cstdint>
+
+#include "framework/types.h"
+#include "imaging/dib.h"
+#include "jpeg/jpeg.h"
+
+struct RenderState {
+    RenderState() = default;
+    ~RenderState();
+    RenderState(const RenderState&) = delete;
+    RenderState& operator=(const RenderState&) = delete;
+
+    DibInfo bmi = {};              // m_bmi
+    JpegImageInfo imageInfo = {};  // m_imageInfo
+    BYTE* pBits = nullptr;         // m_pBits; null exactly when there is no display bitmap
+    uint32_t nStride = 0;          // the display bitmap's bmWidthBytes
+    uint32_t nRows = 0;            // and its bmHeight
+    DisplayPalette palette = {};   // what m_palette was made from
+    int bPalette = 0;              // m_bPalette
+    int nScreenBits = 24;          // m_nBitsPixel
+
+    // Platform failures, for tests: every palette creation fails; bitmap creation number
+    // nFailBitmap (counted from 0 over the state's life) fails.
+    bool bFailPalette = false;
+    int nFailBitmap = -1;
+    int nBitmapsMade = 0;
+};
+
+// LoadBmpPicture and LoadJpegPicture over the state; 1 on success, 0 on failure.
+int RenderBmp(RenderState* state, const BYTE* data, uint32_t length);
+int RenderJpeg(RenderState* state, const BYTE* data, uint32_t length);
+// LoadPicture's dispatch on the first byte: 'B' is a BMP, 0xFF a JPEG, anything else fails.
+int RenderPicture(RenderState* state, const BYTE* data, uint32_t length);

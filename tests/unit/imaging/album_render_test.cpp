@@ -1,0 +1,323 @@
+// album-render as a program: arguments and exit status, the output file's layout, and whole
+// pictures against ImageMagick's reading of the same files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bmp_builder.h"
+#include "imaging/halftone.h"
+
+namespace {
+
+std::string Bin() {
+    const char* bin = std::getenv("ALBUM_BIN");
+    return std::string(bin ? bin : ".") + "/album-render";
+}
+
+std::string Temp(const std::string& name) { return testing::TempDir() + "album_render_" + name; }
+
+void Save(const std::string& path, const std::vector<BYTE>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<BYTE> Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+struct Outcome {
+    int status;
+    std::string err;
+};
+
+// Runs a shell command line; the exit status, or 128 + signal as the shell reports a crash.
+Outcome Shell(const std::string& command) {
+    const std::string errPath = Temp("stderr.txt");
+    const int raw = std::system((command + " 2>" + errPath).c_str());
+    const std::vector<BYTE> err = Load(errPath);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), std::string(err.begin(), err.end())};
+}
+
+Outcome Render(const std::string& args) { return Shell(Bin() + " " + args); }
+
+bool HaveConvert() { return std::system("convert -version >/dev/null 2>&1") == 0; }
+
+// ImageMagick's reading of a picture as 8-bit RGB triples, or empty when it cannot read it. Its
+// status is not the test: it reads RLE data that leaves pixels out but reports an error for it.
+std::vector<BYTE> MagickRgb(const std::string& path) {
+    const std::string out = Temp("magick.rgb");
+    std::remove(out.c_str());
+    Shell("convert '" + path + "' -alpha off -depth 8 rgb:'" + out + "'");
+    return Load(out);
+}
+
+// Renders a picture on a deep screen and compares the output's pixels with ImageMagick's
+// reading of the picture itself.
+void ExpectSameAsMagick(const std::string& picture, const std::string& what) {
+    const std::string out = Temp("out.bmp");
+    const Outcome run = Render("--screen-bits 24 '" + picture + "' '" + out + "'");
+    ASSERT_EQ(run.status, 0) << what << ": " << run.err;
+    const std::vector<BYTE> expected = MagickRgb(picture);
+    ASSERT_FALSE(expected.empty()) << what << ": ImageMagick cannot read it";
+    EXPECT_TRUE(MagickRgb(out) == expected) << what << ": pixels differ from ImageMagick's";
+}
+
+uint32_t Colour(uint32_t x, uint32_t y) { return (x * 19 % 256) << 16 | (y * 37 % 256) << 8 | ((x ^ y) * 11 % 256); }
+BYTE Index(uint32_t x, uint32_t y) { return static_cast<BYTE>((x / 2 + y) % 4); }
+
+}  // namespace
+
+TEST(AlbumRender, ArgumentsAndExitStatus) {
+    const std::string good = Temp("good.bmp"), out = Temp("status_out.bmp");
+    Save(good, MakeBmp(TrueColourSpec(3, 2, Colour)));
+    EXPECT_EQ(Render("").status, 2);
+    EXPECT_EQ(Render(good).status, 2);
+    EXPECT_EQ(Render("--screen-bits 16 " + good + " " + out).status, 2);
+    EXPECT_EQ(Render("--screen-bits " + good + " " + out).status, 2);
+    EXPECT_EQ(Render(Temp("missing.bmp") + " " + out).status, 2);
+    EXPECT_EQ(Render(good + " /nonexistent-folder/out.bmp").status, 2);
+
+    // Pictures the viewer would not show: no output, status 1.
+    const std::string bad = Temp("bad.bmp");
+    for (const std::vector<BYTE>& bytes : {std::vector<BYTE>{}, std::vector<BYTE>{'X', 'Y', 'Z'},
+                                           std::vector<BYTE>{'B', 'M', 0, 0}}) {
+        Save(bad, bytes);
+        std::remove(out.c_str());
+        const Outcome run = Render(bad + " " + out);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_FALSE(Exists(out));
+        EXPECT_EQ(run.err.find("message:"), std::string::npos);  // the BMP path shows no message
+    }
+    for (const char* bits : {"8", "24", "32"}) {
+        EXPECT_EQ(Render(std::string("--screen-bits ") + bits + " " + good + " " + out).status, 0) << bits;
+    }
+}
+
+TEST(AlbumRender, DeepScreenOutputReadsBack) {
+    const std::string picture = Temp("true.bmp"), out = Temp("true_out.bmp");
+    const BmpSpec spec = TrueColourSpec(13, 6, Colour);
+    Save(picture, MakeBmp(spec));
+    ASSERT_EQ(Render("--screen-bits 32 " + picture + " " + out).status, 0);
+    const std::vector<BYTE> file = Load(out);
+    ASSERT_EQ(file.size(), 54u + 40u * 6u);
+    EXPECT_EQ(Le16(file, 0), 0x4D42u);
+    EXPECT_EQ(Le32(file, 2), file.size());
+    EXPECT_EQ(Le32(file, 10), 54u);
+    EXPECT_EQ(Le32(file, 18), 13u);
+    EXPECT_EQ(Le32(file, 22), 6u);
+    EXPECT_EQ(Le16(file, 28), 24u);
+    EXPECT_EQ(Le32(file, 34), 240u);
+    EXPECT_EQ(std::vector<BYTE>(file.begin() + 54, file.end()), spec.pixels);
+}
+
+TEST(AlbumRender, EightBitScreens) {
+    // A true-colour picture becomes halftone indices with the halftone table.
+    const std::string picture = Temp("eight.bmp"), out = Temp("eight_out.bmp");
+    const BmpSpec spec = TrueColourSpec(13, 6, Colour);
+    Save(picture, MakeBmp(spec));
+    ASSERT_EQ(Render("--screen-bits 8 " + picture + " " + out).status, 0);
+    std::vector<BYTE> file = Load(out);
+    ASSERT_EQ(file.size(), 54u + 1024u + 16u * 6u);
+    EXPECT_EQ(Le16(file, 28), 8u);
+    EXPECT_EQ(Le32(file, 10), 1078u);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(file[54 + 4 * i], kHalftonePalette[i][2]);
+        EXPECT_EQ(file[54 + 4 * i + 1], kHalftonePalette[i][1]);
+        EXPECT_EQ(file[54 + 4 * i + 2], kHalftonePalette[i][0]);
+    }
+    std::vector<BYTE> indices(16 * 6, 0);
+    HalftoneDither(spec.pixels.data(), indices.data(), 13, 6, 40, 16);
+    EXPECT_EQ(std::vector<BYTE>(file.begin() + 1078, file.end()), indices);
+
+    // A picture with its own colour table keeps it, as the display bitmap does.
+    BmpSpec pal;
+    pal.width = 5;
+    pal.height = 3;
+    pal.bitCount = 8;
+    pal.clrUsed = 4;
+    pal.colours = {0x000000, 0xFF0000, 0x00FF00, 0x123456};
+    pal.pixels = Rows8(5, 3, Index);
+    Save(picture, MakeBmp(pal));
+    ASSERT_EQ(Render("--screen-bits 8 " + picture + " " + out).status, 0);
+    file = Load(out);
+    ASSERT_EQ(file.size(), 54u + 1024u + 8u * 3u);
+    EXPECT_EQ(Le32(file, 46), 4u);
+    EXPECT_EQ(Le32(file, 54 + 12), 0x123456u);
+    EXPECT_EQ(Le32(file, 54 + 16), 0u);
+    EXPECT_EQ(std::vector<BYTE>(file.begin() + 1078, file.end()), pal.pixels);
+}
+
+TEST(AlbumRender, PicturesMadeByImageMagick) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const std::string source = Temp("source.png");
+    ASSERT_EQ(Shell("convert -size 37x23 gradient:'#ff2000'-'#0040ff' -swirl 90 '" + source + "'").status, 0);
+    struct Case {
+        const char* name;
+        const char* options;
+    } cases[] = {
+        {"1-bit", "-colors 2 -type Palette BMP3:"},   {"4-bit", "-colors 16 -type Palette BMP3:"},
+        {"8-bit", "-colors 200 -type Palette BMP3:"}, {"24-bit", "-type TrueColor BMP3:"},
+        {"core 4-bit", "-colors 16 -type Palette BMP2:"}, {"core 8-bit", "-colors 100 -type Palette BMP2:"},
+        {"RLE8", "-colors 60 -type Palette -compress RLE BMP3:"},
+    };
+    for (const Case& c : cases) {
+        const std::string picture = Temp("magick.bmp");
+        ASSERT_EQ(Shell("convert '" + source + "' " + c.options + "'" + picture + "'").status, 0) << c.name;
+        ExpectSameAsMagick(picture, c.name);
+    }
+}
+
+TEST(AlbumRender, CraftedRleAndBitfieldsAgainstImageMagick) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    std::vector<uint32_t> colours;
+    for (uint32_t i = 0; i < 16; ++i) colours.push_back(i * 0x0F0A05 + 0x102030);
+    struct Case {
+        const char* name;
+        uint16_t bitCount;
+        uint32_t compression;
+        int32_t width, height;
+        std::vector<BYTE> data;
+    } cases[] = {
+        {"RLE8 runs, absolute runs, delta", 8, 1, 10, 4,
+         {10, 3, 0, 0, 0, 5, 1, 2, 3, 4, 5, 0, 5, 6, 0, 0, 0, 2, 3, 1, 4, 7, 0, 0, 0, 1}},
+        {"RLE8 without end of bitmap", 8, 1, 6, 3, {6, 1, 0, 0, 3, 2}},
+        {"RLE4 runs and absolute runs", 4, 2, 6, 3,
+         {6, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 1, 5, 0, 0, 0, 3, 0x9A, 0xB0, 0, 0, 0, 1}},
+        {"RLE4 odd ends of line and delta", 4, 2, 9, 3, {5, 0x12, 0, 0, 9, 0xEF, 0, 0, 0, 2, 3, 0, 4, 0x34, 0, 1}},
+    };
+    const std::string picture = Temp("crafted.bmp");
+    for (const Case& c : cases) {
+        BmpSpec spec;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.bitCount = c.bitCount;
+        spec.compression = c.compression;
+        spec.colours = colours;
+        spec.clrUsed = 16;
+        spec.pixels = c.data;
+        Save(picture, MakeBmp(spec));
+        ExpectSameAsMagick(picture, c.name);
+    }
+    BmpSpec masks;
+    masks.width = 5;
+    masks.height = 2;
+    masks.bitCount = 16;
+    masks.compression = 3;
+    masks.masks = {0xF800, 0x07E0, 0x001F};
+    for (int i = 0; i < 24; ++i) masks.pixels.push_back(static_cast<BYTE>(i * 37 + 11));
+    Save(picture, MakeBmp(masks));
+    ExpectSameAsMagick(picture, "16-bit 5-6-5");
+}
+
+TEST(AlbumRender, BmpSuiteLoadsOrIsRefused) {
+    const char* data = std::getenv("ALBUM_TESTDATA");
+    const std::string suite = std::string(data ? data : "") + "/bmpsuite";
+    if (!Exists(suite + "/g/pal8.bmp")) GTEST_SKIP() << "the optional bmpsuite pictures are not in " << suite;
+    // Good pictures with a 40- or 12-byte header and a positive height show as ImageMagick shows
+    // them; v4/v5 headers and top-down pictures are refused.
+    const char* shown[] = {"pal1", "pal1bg", "pal1wb", "pal4", "pal4gs", "pal4rle", "pal8-0", "pal8", "pal8gs",
+                           "pal8nonsquare", "pal8os2", "pal8rle", "pal8w124", "pal8w125", "pal8w126",
+                           "rgb16-565", "rgb16-565pal", "rgb16", "rgb16bfdef", "rgb24", "rgb24pal", "rgb32",
+                           "rgb32bf", "rgb32bfdef"};
+    if (HaveConvert()) {
+        for (const char* name : shown) ExpectSameAsMagick(suite + "/g/" + name + ".bmp", name);
+    }
+    for (const char* name : {"pal8topdown", "pal8v4", "pal8v5"}) {
+        EXPECT_EQ(Render(suite + "/g/" + name + ".bmp " + Temp("suite.bmp")).status, 1) << name;
+    }
+    // Every file, on both kinds of screen: shown or cleanly refused, never a crash.
+    const Outcome list = Shell("ls '" + suite + "'/g/*.bmp '" + suite + "'/q/*.bmp '" + suite + "'/b/*.bmp > " +
+                           Temp("suite.txt"));
+    ASSERT_EQ(list.status, 0);
+    std::ifstream names(Temp("suite.txt"));
+    int files = 0;
+    for (std::string path; std::getline(names, path); ++files) {
+        for (const char* bits : {"8", "24"}) {
+            const Outcome run = Render(std::string("--screen-bits ") + bits + " '" + path + "' " + Temp("suite.bmp"));
+            EXPECT_LE(run.status, 1) << path << " at " << bits << " bits: " << run.err;
+        }
+    }
+    EXPECT_GT(files, 80);
+}
+
+namespace {
+
+std::vector<BYTE> Photo() {
+    const char* fixtures = std::getenv("ALBUM_FIXTURES");
+    return Load(std::string(fixtures ? fixtures : "tests/fixtures") + "/imaging/photo-100x75.jpg");
+}
+
+// The frame header's type code and precision byte.
+size_t FrameHeader(const std::vector<BYTE>& jpeg) {
+    for (size_t i = 2; i + 4 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i + 1;
+    }
+    return 0;
+}
+
+// Peak signal-to-noise ratio of two equally long byte strings, in dB.
+double Psnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
+}
+
+}  // namespace
+
+TEST(AlbumRender, JpegPicturesCutToTheirFrame) {
+    const std::string picture = Temp("photo.jpg"), out = Temp("photo_out.bmp");
+    const std::vector<BYTE> photo = Photo();
+    ASSERT_FALSE(photo.empty()) << "the fixture photo-100x75.jpg is missing";
+    Save(picture, photo);
+    Outcome run = Render("--screen-bits 24 " + picture + " " + out);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<BYTE> deep = Load(out);
+    ASSERT_EQ(deep.size(), 22554u);
+    EXPECT_EQ(Le32(deep, 18), 100u);
+    EXPECT_EQ(Le32(deep, 22), 75u);
+    ASSERT_EQ(Render("--screen-bits 8 " + picture + " " + out).status, 0);
+    EXPECT_EQ(Load(out).size(), 8578u);
+
+    // The same rows as the reference decoder's, bottom row first, within its rounding.
+    if (std::system("command -v djpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "djpeg is not installed";
+    const std::string reference = Temp("photo_djpeg.bmp");
+    ASSERT_EQ(Shell("djpeg -dct int -nosmooth -bmp -outfile " + reference + " " + picture).status, 0);
+    const std::vector<BYTE> expected = Load(reference);
+    ASSERT_EQ(expected.size() - Le32(expected, 10), 22500u);
+    const std::vector<BYTE> ours(deep.begin() + 54, deep.end());
+    const std::vector<BYTE> theirs(expected.begin() + Le32(expected, 10), expected.end());
+    EXPECT_GE(Psnr(ours, theirs), 40.0);
+}
+
+TEST(AlbumRender, DecoderMessagesGoToStderr) {
+    const std::string picture = Temp("message.jpg"), out = Temp("message_out.bmp");
+    std::vector<BYTE> jpeg = Photo();
+    const size_t sof = FrameHeader(jpeg);
+    ASSERT_NE(sof, 0u);
+    // An extended sequential frame probes but is not decoded: shown (black) with the decoder's word.
+    jpeg[sof] = 0xC1;
+    Save(picture, jpeg);
+    Outcome run = Render(picture + " " + out);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("message: この画像ファイルには対応していません。\n"), std::string::npos) << run.err;
+    // A precision of 1 bit is refused by the probe: not shown.
+    jpeg[sof] = 0xC0;
+    jpeg[sof + 3] = 1;
+    Save(picture, jpeg);
+    std::remove(out.c_str());
+    run = Render(picture + " " + out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("message: このファイルは表示出来ません。\n"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(out));
+}

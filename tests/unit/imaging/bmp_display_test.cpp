@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bmp_builder.h"
+#include "imaging/display.h"
+#include "imaging/halftone.h"
+#include "imaging/render.h"
+
+namespace {
+
+std::vector<uint32_t> Greys(uint32_t n) {
+    std::vector<uint32_t> c;
+    for (uint32_t i = 0; i < n; ++i) c.push_back(0x010101u * (i * 255 / (n > 1 ? n - 1 : 1)));
+    return c;
+}
+
+BYTE Diagonal(uint32_t x, uint32_t y) { return static_cast<BYTE>((x + 3 * y) % 20); }
+uint32_t Gradient(uint32_t x, uint32_t y) { return (x * 40) << 16 | (y * 50) << 8 | ((x + y) * 17 & 0xFF); }
+
+// An 8-bit picture of 7 x 5 with a colour table of n entries.
+BmpSpec Pal8(uint32_t n, uint32_t clrUsed) {
+    BmpSpec s;
+    s.width = 7;
+    s.height = 5;
+    s.bitCount = 8;
+    s.clrUsed = clrUsed;
+    s.colours = Greys(n);
+    s.pixels = Rows8(7, 5, Diagonal);
+    return s;
+}
+
+BmpSpec True24(uint32_t width, uint32_t height) { return TrueColourSpec(width, height, Gradient); }
+
+int Render(RenderState* state, const std::vector<BYTE>& file) {
+    return RenderBmp(state, file.data(), static_cast<uint32_t>(file.size()));
+}
+
+std::vector<BYTE> Pixels(const RenderState& s) {
+    return std::vector<BYTE>(s.pBits, s.pBits + static_cast<size_t>(s.nStride) * s.nRows);
+}
+
+}  // namespace
+
+TEST(BmpDisplay, ColourCountFromBitCountOrClrUsed) {
+    RenderState s;
+    s.nScreenBits = 8;
+    ASSERT_EQ(Render(&s, MakeBmp(Pal8(256, 0))), 1);
+    EXPECT_EQ(s.palette.nEntries, 256u);
+    EXPECT_EQ(s.bPalette, 1);
+    EXPECT_EQ(s.bmi.bmiColors[255].rgbRed, 255);
+
+    ASSERT_EQ(Render(&s, MakeBmp(Pal8(20, 20))), 1);
+    EXPECT_EQ(s.palette.nEntries, 20u);
+    EXPECT_EQ(s.palette.entries[19].peGreen, 255);
+    EXPECT_EQ(s.bmi.bmiColors[19].rgbBlue, 255);
+    for (int i = 20; i < 256; ++i) EXPECT_EQ(s.bmi.bmiColors[i].rgbRed, 0) << i;
+    EXPECT_EQ(s.bmi.bmiHeader.biClrUsed, 20u);
+    EXPECT_EQ(Pixels(s), Rows8(7, 5, Diagonal));
+}
+
+TEST(BmpDisplay, CoreHeaderShowsTheSameColours) {
+    RenderState info, core;
+    BmpSpec spec = Pal8(256, 0);
+    ASSERT_EQ(Render(&info, MakeBmp(spec)), 1);
+    spec.headerSize = 12;
+    ASSERT_EQ(Render(&core, MakeBmp(spec)), 1);
+    EXPECT_EQ(Pixels(core), Pixels(info));
+    EXPECT_EQ(std::memcmp(core.bmi.bmiColors, info.bmi.bmiColors, sizeof info.bmi.bmiColors), 0);
+    EXPECT_EQ(core.bmi.bmiHeader.biSize, 40u);
+    EXPECT_EQ(core.bmi.bmiHeader.biWidth, 7);
+    EXPECT_EQ(core.bmi.bmiHeader.biXPelsPerMeter, 0);
+    EXPECT_EQ(core.imageInfo.m_nWidth, 7u);
+    EXPECT_EQ(core.imageInfo.m_nHeight, 5u);
+}
+
+TEST(BmpDisplay, TrueColourOnDeepAndOn8BitScreens) {
+    RenderState s;
+    ASSERT_EQ(Render(&s, MakeBmp(Pal8(256, 0))), 1);  // leaves a palette behind
+    BmpSpec spec = True24(13, 6);
+    spec.clrUsed = 100;  // a palette hint that the halftone path must not honour
+    spec.colours = Greys(100);
+    ASSERT_EQ(Render(&s, MakeBmp(spec)), 1);
+    EXPECT_EQ(s.bmi.bmiHeader.biBitCount, 24);
+    EXPECT_EQ(s.nStride, 40u);
+    EXPECT_EQ(Pixels(s), Rows24(13, 6, Gradient));
+    EXPECT_EQ(s.bPalette, 1);  // the picture's own colour table
+    EXPECT_EQ(s.palette.nEntries, 100u);
+
+    RenderState low;
+    low.nScreenBits = 8;
+    ASSERT_EQ(Render(&low, MakeBmp(spec)), 1);
+    EXPECT_EQ(low.bmi.bmiHeader.biBitCount, 8);
+    EXPECT_EQ(low.bmi.bmiHeader.biClrUsed, 0u);
+    EXPECT_EQ(low.nStride, 16u);
+    EXPECT_EQ(low.palette.nEntries, 256u);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(low.bmi.bmiColors[i].rgbRed, kHalftonePalette[i][0]);
+        EXPECT_EQ(low.bmi.bmiColors[i].rgbBlue, kHalftonePalette[i][2]);
+        EXPECT_EQ(low.palette.entries[i].peGreen, kHalftonePalette[i][1]);
+    }
+    std::vector<BYTE> expected(16 * 6, 0);
+    HalftoneDither(Rows24(13, 6, Gradient).data(), expected.data(), 13, 6, 40, 16);
+    EXPECT_EQ(Pixels(low), expected);
+
+    // A picture without a colour table on the direct path removes the palette.
+    ASSERT_EQ(Render(&s, MakeBmp(True24(3, 2))), 1);
+    EXPECT_EQ(s.bPalette, 0);
+}
+
+TEST(BmpDisplay, BitfieldMasksReachTheBitmap) {
+    BmpSpec spec;
+    spec.width = 4;
+    spec.height = 2;
+    spec.bitCount = 16;
+    spec.compression = kBiBitfields;
+    spec.masks = {0xF800, 0x07E0, 0x001F};
+    spec.clrUsed = 2;
+    spec.colours = {0x102030, 0x405060};  // after the masks
+    spec.pixels = {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8};
+    RenderState s;
+    ASSERT_EQ(Render(&s, MakeBmp(spec)), 1);
+    EXPECT_EQ(s.bmi.bmiHeader.biCompression, kBiBitfields);
+    EXPECT_EQ(s.bmi.bmiHeader.biClrUsed, 0u);
+    EXPECT_EQ(DibMask(s.bmi, 0), 0xF800u);
+    EXPECT_EQ(DibMask(s.bmi, 1), 0x07E0u);
+    EXPECT_EQ(DibMask(s.bmi, 2), 0x001Fu);
+    EXPECT_EQ(Pixels(s), spec.pixels);
+    ASSERT_EQ(s.palette.nEntries, 2u);
+    EXPECT_EQ(s.palette.entries[1].peRed, 0x40);
+
+    // Without BI_BITFIELDS, 16-bit pixels stay 5-5-5 and no mask is handed over.
+    spec.compression = kBiRgb;
+    spec.masks.clear();
+    ASSERT_EQ(Render(&s, MakeBmp(spec)), 1);
+    EXPECT_EQ(s.bmi.bmiHeader.biCompression, kBiRgb);
+    EXPECT_EQ(s.palette.entries[0].peRed, 0x10);
+}
+
+TEST(BmpDisplay, CompressedPicturesGetTheirPalette) {
+    BmpSpec spec = Pal8(4, 4);
+    spec.width = 10;
+    spec.height = 2;
+    spec.compression = kBiRle8;
+    spec.pixels = {10, 1, 0, 0, 10, 2, 0, 0, 0, 1};
+    RenderState s;
+    s.nScreenBits = 8;
+    ASSERT_EQ(Render(&s, MakeBmp(True24(2, 2))), 1);  // the halftone palette first
+    ASSERT_EQ(Render(&s, MakeBmp(spec)), 1);
+    EXPECT_EQ(s.bmi.bmiHeader.biCompression, kBiRgb);
+    EXPECT_EQ(s.bmi.bmiHeader.biBitCount, 8);
+    EXPECT_EQ(s.nStride, 12u);
+    EXPECT_EQ(s.palette.nEntries, 4u);
+    EXPECT_EQ(s.palette.entries[3].peRed, 255);
+    std::vector<BYTE> expected(24, 0);
+    std::fill(expected.begin(), expected.begin() + 10, 1);
+    std::fill(expected.begin() + 12, expected.begin() + 22, 2);
+    EXPECT_EQ(Pixels(s), expected);
+}
+
+TEST(BmpDisplay, RefusalsKeepTheShownPicture) {
+    struct Case {
+        const char* what;
+        std::vector<BYTE> file;
+    };
+    std::vector<Case> cases;
+    const std::vector<BYTE> good = MakeBmp(Pal8(16, 16));
+    auto with = [](BmpSpec s, void (*change)(BmpSpec&)) {
+        change(s);
+        return MakeBmp(s);
+    };
+    cases.push_back({"empty", {}});
+    cases.push_back({"file header only", std::vector<BYTE>(good.begin(), good.begin() + 14)});
+    cases.push_back({"53 bytes", std::vector<BYTE>(good.begin(), good.begin() + 53)});
+    std::vector<BYTE> notBm = good;
+    notBm[1] = 'A';
+    cases.push_back({"not BM", notBm});
+    for (uint32_t size : {16u, 52u, 56u, 64u, 108u, 124u}) {
+        BmpSpec s = Pal8(16, 16);
+        s.headerSize = size;
+        cases.push_back({"header size", MakeBmp(s)});
+    }
+    cases.push_back({"top-down", with(Pal8(16, 16), [](BmpSpec& s) { s.height = -5; })});
+    cases.push_back({"width 0", with(Pal8(16, 16), [](BmpSpec& s) { s.width = 0; })});
+    cases.push_back({"negative width", with(Pal8(16, 16), [](BmpSpec& s) { s.width = -7; })});
+    cases.push_back({"257 colours", with(Pal8(257, 257), [](BmpSpec& s) { s.pixels.clear(); })});
+    cases.push_back({"short colour table", std::vector<BYTE>(good.begin(), good.begin() + 54 + 63)});
+    BmpSpec core = Pal8(256, 0);
+    core.headerSize = 12;
+    const std::vector<BYTE> coreFile = MakeBmp(core);
+    cases.push_back({"short core colour table", std::vector<BYTE>(coreFile.begin(), coreFile.begin() + 26 + 767)});
+
+    for (const Case& c : cases) {
+        RenderState s;
+        s.nScreenBits = 8;
+        ASSERT_EQ(Render(&s, MakeBmp(True24(5, 3))), 1);
+        const BYTE* shown = s.pBits;
+        const std::vector<BYTE> pixels = Pixels(s);
+        EXPECT_EQ(Render(&s, c.file), 0) << c.what;
+        EXPECT_EQ(s.pBits, shown) << c.what;
+        EXPECT_EQ(Pixels(s), pixels) << c.what;
+        EXPECT_EQ(s.bPalette, 1) << c.what;
+        EXPECT_EQ(s.palette.nEntries, 256u) << c.what;
+        EXPECT_EQ(s.imageInfo.m_nWidth, 5u) << c.what;
+    }
+}
+
+TEST(BmpDisplay, HeaderAndColoursOfARefusedFileStayInTheDescription) {
+    // A short colour table: the header and the entries that were there are already in m_bmi.
+    const std::vector<BYTE> good = MakeBmp(Pal8(16, 16));
+    DibInfo bmi;
+    std::memset(&bmi, 0x77, sizeof bmi);
+    BmpDisplay pic;
+    EXPECT_FALSE(BmpPrepare(good.data(), 54 + 10, 24, &bmi, &pic));
+    EXPECT_EQ(bmi.bmiHeader.biWidth, 7);
+    EXPECT_EQ(bmi.bmiHeader.biClrUsed, 16u);
+    EXPECT_EQ(bmi.bmiColors[1].rgbRed, 17);      // the two whole entries and half of the third
+    EXPECT_EQ(bmi.bmiColors[2].rgbGreen, 34);
+    EXPECT_EQ(bmi.bmiColors[2].rgbRed, 0);
+    EXPECT_EQ(bmi.bmiColors[255].rgbRed, 0);  // cleared before the read
+    // A file cut inside the info header replaces only the bytes it has.
+    std::memset(&bmi, 0x77, sizeof bmi);
+    EXPECT_FALSE(BmpPrepare(good.data(), 14 + 6, 24, &bmi, &pic));
+    EXPECT_EQ(bmi.bmiHeader.biSize, 40u);
+    EXPECT_EQ(bmi.bmiHeader.biWidth, 0x77770007);
+    EXPECT_EQ(bmi.bmiColors[0].rgbRed, 0x77);
+}
+
+TEST(BmpDisplay, FailuresAfterTheOldBitmapIsGone) {
+    RenderState s;
+    s.nScreenBits = 8;
+    ASSERT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 1);
+
+    // Compression 4 or 5: the bitmap is made, nothing can fill it.
+    for (uint32_t compression : {4u, 5u}) {
+        BmpSpec spec = True24(6, 4);
+        spec.compression = compression;
+        EXPECT_EQ(Render(&s, MakeBmp(spec)), 0);
+        ASSERT_NE(s.pBits, nullptr);
+        EXPECT_EQ(Pixels(s), std::vector<BYTE>(20 * 4, 0));  // rows of 18 bytes padded to 20
+        EXPECT_EQ(s.imageInfo.m_nWidth, 6u);
+    }
+
+    // 24-bit rows missing on an 8-bit screen: refused before any bitmap, with the halftone palette.
+    std::vector<BYTE> cut = MakeBmp(True24(6, 4));
+    cut.resize(cut.size() - 1);
+    EXPECT_EQ(Render(&s, cut), 0);
+    EXPECT_EQ(s.pBits, nullptr);
+    EXPECT_EQ(s.bPalette, 1);
+    EXPECT_EQ(s.palette.nEntries, 256u);
+
+    // Rows missing on the direct path: the new bitmap stays with the rows there were.
+    std::vector<BYTE> shortRows = MakeBmp(Pal8(16, 16));
+    shortRows.resize(shortRows.size() - 10);
+    EXPECT_EQ(Render(&s, shortRows), 0);
+    ASSERT_NE(s.pBits, nullptr);
+    std::vector<BYTE> expected = Rows8(7, 5, Diagonal);
+    std::fill(expected.end() - 10, expected.end(), 0);
+    EXPECT_EQ(Pixels(s), expected);
+
+    // A bit count no bitmap can have, and a palette that cannot be made.
+    BmpSpec twoBit = Pal8(4, 4);
+    twoBit.bitCount = 2;
+    EXPECT_EQ(Render(&s, MakeBmp(twoBit)), 0);
+    EXPECT_EQ(s.pBits, nullptr);
+    ASSERT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 1);
+    s.bFailPalette = true;
+    EXPECT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 0);
+    EXPECT_EQ(s.pBits, nullptr);
+    EXPECT_EQ(s.bPalette, 0);
+}
+
+TEST(BmpDisplay, EveryTruncationIsSafe) {
+    BmpSpec rle4;
+    rle4.width = 6;
+    rle4.height = 3;
+    rle4.bitCount = 4;
+    rle4.compression = kBiRle4;
+    rle4.colours = Greys(16);
+    rle4.pixels = {6, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 2, 1, 1, 3, 0x9A, 0, 1};
+    BmpSpec core = Pal8(256, 0);
+    core.headerSize = 12;
+    BmpSpec bitfields;
+    bitfields.width = 3;
+    bitfields.height = 2;
+    bitfields.bitCount = 32;
+    bitfields.compression = kBiBitfields;
+    bitfields.masks = {0xFF0000, 0xFF00, 0xFF};
+    bitfields.pixels = std::vector<BYTE>(24, 0x5A);
+    // RLE data shows from its first byte on (the rest stays index 0); other pictures need every row.
+    struct File {
+        std::vector<BYTE> bytes;
+        size_t shownFrom;
+    };
+    std::vector<File> files;
+    for (const BmpSpec& spec : {Pal8(20, 20), True24(5, 3), core, bitfields}) {
+        files.push_back({MakeBmp(spec), MakeBmp(spec).size()});
+    }
+    files.push_back({MakeBmp(rle4), MakeBmp(rle4).size() - rle4.pixels.size()});
+    for (const File& file : files) {
+        for (int bits : {8, 32}) {
+            for (size_t n = 0; n <= file.bytes.size(); ++n) {
+                RenderState s;
+                s.nScreenBits = bits;
+                const std::vector<BYTE> cut(file.bytes.begin(), file.bytes.begin() + n);
+                EXPECT_EQ(Render(&s, cut), n >= file.shownFrom ? 1 : 0) << n << " of " << file.bytes.size();
+            }
+        }
+    }
+}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bmp_builder.h"
+#include "imaging/display.h"
+#include "imaging/halftone.h"
+#include "imaging/render.h"
+
+namespace {
+
+// 100 x 75, 2x2-subsampled chroma: the probe rounds it up to 112 x 80.
+std::vector<BYTE> Photo() {
+    const char* fixtures = std::getenv("ALBUM_FIXTURES");
+    std::ifstream in(std::string(fixtures ? fixtures : "tests/fixtures") + "/imaging/photo-100x75.jpg",
+                     std::ios::binary);
+    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes.empty()) << "the fixture photo-100x75.jpg is missing";
+    return bytes;
+}
+
+int Render(RenderState* state, const std::vector<BYTE>& file) {
+    return RenderPicture(state, file.data(), static_cast<uint32_t>(file.size()));
+}
+
+std::vector<BYTE> Pixels(const RenderState& s) {
+    return std::vector<BYTE>(s.pBits, s.pBits + static_cast<size_t>(s.nStride) * s.nRows);
+}
+
+// An 8-bit BMP with a 16-entry colour table, to leave a palette behind.
+std::vector<BYTE> PaletteBmp() {
+    BmpSpec s;
+    s.width = 4;
+    s.height = 2;
+    s.bitCount = 8;
+    s.clrUsed = 16;
+    for (uint32_t i = 0; i < 16; ++i) s.colours.push_back(i * 0x101010);
+    s.pixels.assign(8, 3);
+    return MakeBmp(s);
+}
+
+}  // namespace
+
+TEST(JpegDisplay, DeepScreenKeepsTheBitmapAtItsRoundedSize) {
+    const std::vector<BYTE> photo = Photo();
+    RenderState s;
+    ASSERT_EQ(Render(&s, PaletteBmp()), 1);
+    ASSERT_EQ(Render(&s, photo), 1);
+    EXPECT_EQ(s.bmi.bmiHeader.biBitCount, 24);
+    EXPECT_EQ(s.bmi.bmiHeader.biWidth, 112);
+    EXPECT_EQ(s.bmi.bmiHeader.biHeight, 80);
+    EXPECT_EQ(s.nStride, 336u);
+    EXPECT_EQ(s.nRows, 80u);
+    EXPECT_EQ(s.imageInfo.m_nWidth, 100u);
+    EXPECT_EQ(s.imageInfo.m_nHeight, 75u);
+    // The palette of the BMP before stays selected; the JPEG is shown in full colour anyway.
+    EXPECT_EQ(s.bPalette, 1);
+    EXPECT_EQ(s.palette.nEntries, 16u);
+    // The picture is red at the top and blue at the bottom: the top row is the last stored one.
+    const BYTE* top = s.pBits + 79 * 336;
+    const BYTE* bottom = s.pBits + 5 * 336;
+    EXPECT_GT(top[2], 150);
+    EXPECT_LT(top[0], 100);
+    EXPECT_GT(bottom[0], 150);
+    EXPECT_LT(bottom[2], 100);
+}
+
+TEST(JpegDisplay, EightBitScreenDithersTheDecodedPixels) {
+    const std::vector<BYTE> photo = Photo();
+    RenderState deep, low;
+    low.nScreenBits = 8;
+    ASSERT_EQ(Render(&deep, photo), 1);
+    ASSERT_EQ(Render(&low, photo), 1);
+    EXPECT_EQ(low.bmi.bmiHeader.biBitCount, 8);
+    EXPECT_EQ(low.nStride, 112u);
+    EXPECT_EQ(low.nRows, 80u);
+    EXPECT_EQ(low.imageInfo.m_nWidth, 100u);
+    EXPECT_EQ(low.bPalette, 1);
+    ASSERT_EQ(low.palette.nEntries, 256u);
+    EXPECT_EQ(low.palette.entries[250].peGreen, 255);
+    EXPECT_EQ(low.bmi.bmiColors[252].rgbBlue, 255);
+    std::vector<BYTE> expected(112 * 80);
+    HalftoneDither(deep.pBits, expected.data(), 112, 80, 336, 112);
+    EXPECT_EQ(Pixels(low), expected);
+}
+
+TEST(JpegDisplay, BrokenDataStillShowsAPicture) {
+    const std::vector<BYTE> photo = Photo();
+    // Cut in the middle of the scan: what was decoded is shown, the rest stays black.
+    const std::vector<BYTE> cut(photo.begin(), photo.begin() + photo.size() * 2 / 3);
+    RenderState s;
+    ASSERT_EQ(Render(&s, cut), 1);
+    EXPECT_EQ(s.imageInfo.m_nWidth, 100u);
+    const BYTE* bottom = s.pBits + 5 * s.nStride;
+    EXPECT_EQ(std::vector<BYTE>(bottom, bottom + 300), std::vector<BYTE>(300, 0));
+
+    // An APP0 segment of 14 bytes before the frame header ends the decode before it: the probe's
+    // size stays the picture's size.
+    std::vector<BYTE> early = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x0E};
+    early.resize(early.size() + 12, 0);
+    early.insert(early.end(), photo.begin() + 2, photo.end());
+    ASSERT_EQ(Render(&s, early), 1);
+    EXPECT_EQ(s.imageInfo.m_nWidth, 112u);
+    EXPECT_EQ(s.imageInfo.m_nHeight, 80u);
+}
+
+TEST(JpegDisplay, FailuresAndWhatTheyLeave) {
+    const std::vector<BYTE> photo = Photo();
+    // The probe refuses: nothing changes.
+    RenderState s;
+    s.nScreenBits = 8;
+    ASSERT_EQ(Render(&s, PaletteBmp()), 1);
+    const BYTE* shown = s.pBits;
+    DibInfo before = s.bmi;
+    EXPECT_EQ(Render(&s, {0xFF, 0xD8, 0xFF, 0xD9}), 0);
+    EXPECT_EQ(s.pBits, shown);
+    EXPECT_EQ(std::memcmp(&s.bmi, &before, sizeof before), 0);
+    EXPECT_EQ(s.imageInfo.m_nWidth, 4u);
+
+    // No second bitmap on an 8-bit screen: the 24-bit one stays, and m_bmi still describes it.
+    RenderState second;
+    second.nScreenBits = 8;
+    second.nFailBitmap = 1;
+    EXPECT_EQ(Render(&second, photo), 0);
+    ASSERT_NE(second.pBits, nullptr);
+    EXPECT_EQ(second.nStride, 336u);
+    EXPECT_EQ(second.bmi.bmiHeader.biBitCount, 24);
+    EXPECT_GT(second.pBits[79 * 336 + 2], 150);
+
+    // No palette: the 24-bit bitmap stays the display bitmap.
+    RenderState palette;
+    palette.nScreenBits = 8;
+    palette.bFailPalette = true;
+    EXPECT_EQ(Render(&palette, photo), 0);
+    ASSERT_NE(palette.pBits, nullptr);
+    EXPECT_EQ(palette.nStride, 336u);
+    EXPECT_EQ(palette.bPalette, 0);
+
+    // No first bitmap: nothing is shown any more.
+    RenderState none;
+    ASSERT_EQ(Render(&none, PaletteBmp()), 1);
+    none.nFailBitmap = 1;
+    EXPECT_EQ(Render(&none, photo), 0);
+    EXPECT_EQ(none.pBits, nullptr);
+    EXPECT_EQ(none.imageInfo.m_nWidth, 112u);
+}
