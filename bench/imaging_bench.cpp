@@ -53,7 +53,7 @@ size_t DitherStride(const BenchBmp& bmp) { return (size_t(bmp.m_nWidth) + 3) & ~
 // The expansion into a zeroed bitmap of the picture's size, as the viewer's DIB section is.
 bool Expand(const BenchBmp& bmp, BYTE* out, size_t outBytes) {
 #ifdef ALBUM_BENCH_IMAGING
-    return ExpandRle(1, bmp.Pixels(), uint32_t(bmp.PixelBytes()), out, int(outBytes)) == 1;
+    return ExpandRle(1, bmp.Pixels(), uint32_t(bmp.PixelBytes()), out, uint32_t(outBytes), uint32_t(bmp.Stride())) == 1;
 #else
     (void)bmp, (void)out, (void)outBytes;
     return false;
@@ -62,7 +62,8 @@ bool Expand(const BenchBmp& bmp, BYTE* out, size_t outBytes) {
 
 void Dither(const BenchBmp& bmp, BYTE* out) {
 #ifdef ALBUM_BENCH_IMAGING
-    HalftoneDither(bmp.Pixels(), out, bmp.m_nWidth, bmp.m_nHeight, int(bmp.Stride()), int(DitherStride(bmp)));
+    HalftoneDither(bmp.Pixels(), out, uint32_t(bmp.m_nWidth), uint32_t(bmp.m_nHeight), uint32_t(bmp.Stride()),
+                   uint32_t(DitherStride(bmp)));
 #else
     (void)bmp, (void)out;
 #endif

@@ -137,19 +137,58 @@ constexpr BYTE kTimes36[6] = {0, 36, 72, 108, 144, 180};
 
 constexpr std::array<BYTE, 216> kCubeToPalette = DeriveCubeToPalette();
 
+namespace {
+
+// For each threshold t and channel value v, the channel's share of the cube cell index:
+// level = v / 51, plus 1 when v mod 51 exceeds t; times 36 for blue, 6 for green, 1 for red.
+// One look-up per channel then gives what the quotient, remainder and multiplication tables
+// give together.
+struct CellTables {
+    BYTE blue[51][256];
+    BYTE green[51][256];
+    BYTE red[51][256];
+};
+
+constexpr CellTables MakeCellTables() {
+    CellTables c{};
+    for (int t = 0; t < 51; ++t) {
+        for (int v = 0; v < 256; ++v) {
+            const int level = kLevels.quotient[v] + (kLevels.remainder[v] > t ? 1 : 0);
+            c.blue[t][v] = kTimes36[level];
+            c.green[t][v] = kTimes6[level];
+            c.red[t][v] = static_cast<BYTE>(level);
+        }
+    }
+    return c;
+}
+
+constexpr CellTables kCells = MakeCellTables();
+
+}  // namespace
+
 void HalftoneDither(const BYTE* src, BYTE* dst, uint32_t width, uint32_t height, uint32_t srcStride,
                     uint32_t dstStride) {
     for (uint32_t y = 0; y < height; ++y) {
         const BYTE* s = src + static_cast<size_t>(y) * srcStride;
         BYTE* d = dst + static_cast<size_t>(y) * dstStride;
-        BYTE threshold[8];
-        for (int i = 0; i < 8; ++i) threshold[i] = kDitherMatrix[i][y & 7];
-        for (uint32_t x = 0; x < width; ++x, s += 3) {
-            const BYTE t = threshold[x & 7];
-            const int blue = kLevels.quotient[s[0]] + (kLevels.remainder[s[0]] > t);
-            const int green = kLevels.quotient[s[1]] + (kLevels.remainder[s[1]] > t);
-            const int red = kLevels.quotient[s[2]] + (kLevels.remainder[s[2]] > t);
-            d[x] = kCubeToPalette[kTimes36[blue] + kTimes6[green] + red];
+        // The tables of the row's eight thresholds, by x mod 8.
+        const BYTE* blue[8];
+        const BYTE* green[8];
+        const BYTE* red[8];
+        for (int i = 0; i < 8; ++i) {
+            const BYTE t = kDitherMatrix[i][y & 7];
+            blue[i] = kCells.blue[t];
+            green[i] = kCells.green[t];
+            red[i] = kCells.red[t];
+        }
+        uint32_t x = 0;
+        for (; x + 8 <= width; x += 8, s += 24) {
+            for (int i = 0; i < 8; ++i)
+                d[x + i] = kCubeToPalette[blue[i][s[3 * i]] + green[i][s[3 * i + 1]] + red[i][s[3 * i + 2]]];
+        }
+        for (; x < width; ++x, s += 3) {
+            const int i = static_cast<int>(x & 7);
+            d[x] = kCubeToPalette[blue[i][s[0]] + green[i][s[1]] + red[i][s[2]]];
         }
     }
 }
