@@ -5,11 +5,18 @@
 #include "jpeg/simd.h"
 #include "jpeg/tables.h"
 
-// Block b (raster order within the MCU) of a DC scan component in MCU `mcu`.
-int32_t* CJpegDecoder::DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, int b) const {
+// Block b (raster order within the MCU) of a DC scan component in MCU `mcu`, at MCU row mcuRow
+// and column mcuColumn (the scans count them as they go rather than divide).
+int32_t* CJpegDecoder::DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu,
+                               uint32_t mcuRow, uint32_t mcuColumn, int b) const {
     if (c.m_nIndex == 1) {
-        const uint32_t row = mcu / m_nMcusPerRow * m_nScanMaxV + b / c.m_nH;
-        const uint32_t column = mcu % m_nMcusPerRow * m_nScanMaxH + b % c.m_nH;
+        int blockRow = 0, blockColumn = b;  // b / H and b % H: b < 4 and H is 1 or 2
+        while (blockColumn >= c.m_nH) {
+            blockColumn -= c.m_nH;
+            ++blockRow;
+        }
+        const uint32_t row = mcuRow * m_nScanMaxV + static_cast<uint32_t>(blockRow);
+        const uint32_t column = mcuColumn * m_nScanMaxH + static_cast<uint32_t>(blockColumn);
         return p.m_pPlanes[0] + (static_cast<size_t>(row) * p.m_nRowBlocks + column) * 64;
     }
     return p.m_pPlanes[c.m_nIndex == 2 ? 1 : 2] + static_cast<size_t>(mcu) * 64;
@@ -29,7 +36,9 @@ int32_t* CJpegDecoder::AcBlock(const JpegProgressive& p, uint32_t step) const {
 bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
-    for (uint32_t t = 0; t < m_nTotalMcus; ++t) {
+    uint32_t mcuRow = 0, mcuColumn = 0;  // of MCU t, counted along
+    for (uint32_t t = 0; t < m_nTotalMcus; ++t, mcuColumn = mcuColumn + 1 < m_nMcusPerRow ? mcuColumn + 1 : 0,
+                  mcuRow += mcuColumn == 0 ? 1 : 0) {
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         for (uint32_t i = 0; i < m_nScanComponents; ++i) {
             JpegScanComponent& c = m_pScanComponents[i];
@@ -43,7 +52,7 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
                     return false;
                 }
                 c.m_nDcPred += JpegExtend(static_cast<uint32_t>(v), s) * weight;
-                DcBlock(p, c, t, b)[0] = c.m_nDcPred;
+                DcBlock(p, c, t, mcuRow, mcuColumn, b)[0] = c.m_nDcPred;
             }
         }
     }
@@ -54,7 +63,9 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
 bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
-    for (uint32_t t = 0; t < m_nTotalMcus; ++t) {
+    uint32_t mcuRow = 0, mcuColumn = 0;  // of MCU t, counted along
+    for (uint32_t t = 0; t < m_nTotalMcus; ++t, mcuColumn = mcuColumn + 1 < m_nMcusPerRow ? mcuColumn + 1 : 0,
+                  mcuRow += mcuColumn == 0 ? 1 : 0) {
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         for (uint32_t i = 0; i < m_nScanComponents; ++i) {
             const JpegScanComponent& c = m_pScanComponents[i];
@@ -64,7 +75,7 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
                     SaveBits(bits);
                     return false;
                 }
-                DcBlock(p, c, t, b)[0] += bit * weight;  // the low bits are still zero
+                DcBlock(p, c, t, mcuRow, mcuColumn, b)[0] += bit * weight;  // the low bits are still zero
             }
         }
     }
@@ -186,22 +197,31 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
             continue;
         }
         while (k <= end && !aborted) {
-            int32_t rs, v = 0;
-            p.m_bStatus = bits.HuffDecode(table, rs);
-            if (!p.m_bStatus) {
-                aborted = true;
-                break;
-            }
-            const int r = rs >> 4, s = rs & 15;
-            if (s != 0) {
-                // A newly nonzero coefficient after r without history; its bit comes first.
-                p.m_bStatus = bits.ReceiveBits(s, v);
+            int32_t rs, v = 0, value = 0;
+            int r = 0, s = 1;
+            if (bits.DecodeAcValue(table, r, value)) {
+                p.m_bStatus = true;  // a symbol and its magnitude bits, both read
+            } else {
+                p.m_bStatus = bits.HuffDecode(table, rs);
                 if (!p.m_bStatus) {
                     aborted = true;
                     break;
                 }
-                // It lands on the (r + 1)th coefficient without history; those with history
-                // before it are corrected on the way. With none left the block ends.
+                r = rs >> 4;
+                s = rs & 15;
+                if (s != 0) {
+                    // A newly nonzero coefficient: its bit comes before any correction.
+                    p.m_bStatus = bits.ReceiveBits(s, v);
+                    if (!p.m_bStatus) {
+                        aborted = true;
+                        break;
+                    }
+                    value = JpegExtend(static_cast<uint32_t>(v), s);
+                }
+            }
+            if (s != 0) {
+                // The new coefficient lands on the (r + 1)th coefficient without history; those
+                // with history before it are corrected on the way. With none left the block ends.
                 const uint64_t zeros = zerosAfter(k, r);
                 if (zeros == 0) {
                     correct(history & from(k));
@@ -210,7 +230,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
                 const uint64_t target = zeros & (~zeros + 1);
                 if (!correct(history & from(k) & (target - 1))) break;
                 k = __builtin_ctzll(target);
-                block[k++] = JpegExtend(static_cast<uint32_t>(v), s) * weight;
+                block[k++] = value * weight;
             } else if (r == 15) {
                 // ZRL: sixteen coefficients without history passed, those with history corrected.
                 const uint64_t zeros = zerosAfter(k, 15);
