@@ -76,8 +76,8 @@ bool OurDecodeOnce(const BenchJpeg& pic, size_t* bitmapBytes) {
     uint32_t width = 0, height = 0;
     if (!Probe(pic, &width, &height)) return false;
     *bitmapBytes = size_t(width) * height * 3;
-    // From operator new so the heap count includes it; a block this large comes straight from the
-    // system, zeroed and untouched until the decode writes it, like a new DIB section.
+    // A block this large comes straight from the system, zeroed and untouched until the decode
+    // writes it, like a new DIB section: its pages count once the decode touches them.
     std::unique_ptr<BYTE[]> bits(new (std::nothrow) BYTE[*bitmapBytes]);
     return bits && DecodeInto(pic, bits.get(), width, height) == 1;
 }

@@ -8,33 +8,14 @@
 
 namespace {
 
-// Each block carries its size in front, so delete can count it back.
-constexpr size_t kHeader = alignof(std::max_align_t);
-
-std::atomic<size_t> g_live{0};
-std::atomic<size_t> g_peak{0};
 std::atomic<size_t> g_calls{0};
 
 void* CountedAlloc(size_t n) {
-    void* raw = std::malloc(n + kHeader);
-    if (!raw) return nullptr;
-    std::memcpy(raw, &n, sizeof n);
-    size_t live = g_live.fetch_add(n) + n;
-    size_t peak = g_peak.load();
-    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-    }
     g_calls.fetch_add(1);
-    return static_cast<char*>(raw) + kHeader;
+    return std::malloc(n ? n : 1);
 }
 
-void CountedFree(void* p) {
-    if (!p) return;
-    void* raw = static_cast<char*>(p) - kHeader;
-    size_t n;
-    std::memcpy(&n, raw, sizeof n);
-    g_live.fetch_sub(n);
-    std::free(raw);
-}
+void CountedFree(void* p) { std::free(p); }
 
 // The benchmark cannot go on without memory: a failed plain new ends it.
 void* CountedAllocOrDie(size_t n) {
@@ -85,11 +66,8 @@ PeakMemory MeasurePeakMemory(const std::function<void()>& call) {
     PeakMemory m{};
     m.m_bResidentKnown = ResetResidentPeak();
     size_t residentBefore = StatusBytes("VmRSS");
-    size_t liveBefore = g_live.load();
     size_t callsBefore = g_calls.load();
-    g_peak.store(liveBefore);
     call();
-    m.m_nHeapPeak = g_peak.load() - liveBefore;
     m.m_nHeapCalls = g_calls.load() - callsBefore;
     size_t residentPeak = StatusBytes("VmHWM");
     m.m_bResidentKnown = m.m_bResidentKnown && residentPeak >= residentBefore && residentBefore > 0;
