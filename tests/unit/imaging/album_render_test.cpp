@@ -2,6 +2,7 @@
 // pictures against ImageMagick's reading of the same files.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,10 @@ std::string Bin() {
     return std::string(bin ? bin : ".") + "/album-render";
 }
 
-std::string Temp(const std::string& name) { return testing::TempDir() + "album_render_" + name; }
+// Named after this process too: other checkouts may run the same test at the same time.
+std::string Temp(const std::string& name) {
+    return testing::TempDir() + "album_render_" + std::to_string(getpid()) + "_" + name;
+}
 
 void Save(const std::string& path, const std::vector<BYTE>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
