@@ -185,7 +185,7 @@ void RegisterImagingBenchmarks(const ImagingInputs& inputs) {
 }
 
 int PrintImagingTable(const ImagingInputs& inputs, const MedianCollector& medians) {
-    std::printf("\nRLE8 expansion, MB of bitmap written per second (median of %d runs)\n", kRepetitions);
+    std::printf("\nRLE8 expansion, MB of bitmap written per CPU second (median of %d runs)\n", kRepetitions);
     std::printf("%-14s %-10s %9s %9s %9s %9s %12s\n", "file", "size", "RLE MB", "ours", "memset", "memcpy",
                 "ours/memcpy");
     for (const BenchBmp& bmp : inputs.m_rle) {
@@ -199,7 +199,7 @@ int PrintImagingTable(const ImagingInputs& inputs, const MedianCollector& median
                     double(bmp.PixelBytes()) / kMB, ours, fill, copy, copy > 0 ? ours / copy : 0.0);
     }
     int missed = 0;
-    std::printf("\nHalftone dither of 24-bit pictures (median of %d runs)\n", kRepetitions);
+    std::printf("\nHalftone dither of 24-bit pictures, CPU time (median of %d runs)\n", kRepetitions);
     for (const BenchBmp& bmp : inputs.m_truecolour) {
         double seconds = medians.Seconds("dither/" + bmp.m_strName);
         if (seconds < 0) {

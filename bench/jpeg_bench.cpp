@@ -110,7 +110,7 @@ void RegisterJpegBenchmarks(const std::vector<BenchJpeg>& pics) {
 }
 
 int PrintJpegTable(const std::vector<BenchJpeg>& pics, const MedianCollector& medians) {
-    std::printf("\nJPEG decoding, megapixels per second (median of %d runs)\n", kRepetitions);
+    std::printf("\nJPEG decoding, megapixels per CPU second (median of %d runs)\n", kRepetitions);
     std::printf("%-20s %-10s %-18s %8s %8s %8s %10s %10s  %s\n", "file", "size", "kind", "ours", "turbo", "stb",
                 "ours/turbo", "ours/stb", "target");
     int missed = 0;

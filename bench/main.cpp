@@ -25,12 +25,15 @@ const FrameworkBackend kQuietBackend = {NoMessageBox, NoCaption};
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Our defaults go first, so that flags given on the command line override them.
+    // Our defaults go first, so that flags given on the command line override them. The
+    // repetitions of all benchmarks are interleaved at random, so that a change in the machine's
+    // load during the run falls on every decoder alike instead of on whichever ran then.
     std::vector<char*> args = {argv[0]};
     std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRepetitions);
     char* defaults[] = {const_cast<char*>(repetitions.c_str()), const_cast<char*>("--benchmark_min_time=0.2"),
                         const_cast<char*>("--benchmark_min_warmup_time=0.1"),
-                        const_cast<char*>("--benchmark_report_aggregates_only=true")};
+                        const_cast<char*>("--benchmark_report_aggregates_only=true"),
+                        const_cast<char*>("--benchmark_enable_random_interleaving=true")};
     args.insert(args.end(), std::begin(defaults), std::end(defaults));
     args.insert(args.end(), argv + 1, argv + argc);
     int count = int(args.size());

@@ -17,7 +17,7 @@ benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b);
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
-    // Median seconds per iteration; negative when the benchmark did not run.
+    // Median CPU seconds per iteration; negative when the benchmark did not run.
     double Seconds(const std::string& name) const;
 
 private:
