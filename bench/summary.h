@@ -9,7 +9,7 @@
 
 // Every benchmark runs this many times after its warm-up (main() sets it as the default of
 // --benchmark_repetitions); the tables use the median.
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 9;
 
 // Registers with the settings every benchmark here shares.
 benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b);

@@ -139,30 +139,23 @@ constexpr std::array<BYTE, 216> kCubeToPalette = DeriveCubeToPalette();
 
 namespace {
 
-// For each threshold t and channel value v, the channel's share of the cube cell index:
-// level = v / 51, plus 1 when v mod 51 exceeds t; times 36 for blue, 6 for green, 1 for red.
-// One look-up per channel then gives what the quotient, remainder and multiplication tables
-// give together.
-struct CellTables {
-    BYTE blue[51][256];
-    BYTE green[51][256];
-    BYTE red[51][256];
+// For each threshold t and channel value v, the channel's level in the cube: v / 51, plus 1
+// when v mod 51 exceeds t. One look-up gives what the quotient and remainder tables give
+// together; the table (13 KiB) stays in the first-level cache.
+struct LevelByThreshold {
+    BYTE level[51][256];
 };
 
-constexpr CellTables MakeCellTables() {
-    CellTables c{};
+constexpr LevelByThreshold MakeLevelByThreshold() {
+    LevelByThreshold l{};
     for (int t = 0; t < 51; ++t) {
-        for (int v = 0; v < 256; ++v) {
-            const int level = kLevels.quotient[v] + (kLevels.remainder[v] > t ? 1 : 0);
-            c.blue[t][v] = kTimes36[level];
-            c.green[t][v] = kTimes6[level];
-            c.red[t][v] = static_cast<BYTE>(level);
-        }
+        for (int v = 0; v < 256; ++v)
+            l.level[t][v] = static_cast<BYTE>(kLevels.quotient[v] + (kLevels.remainder[v] > t ? 1 : 0));
     }
-    return c;
+    return l;
 }
 
-constexpr CellTables kCells = MakeCellTables();
+constexpr LevelByThreshold kLevelByThreshold = MakeLevelByThreshold();
 
 }  // namespace
 
@@ -171,24 +164,19 @@ void HalftoneDither(const BYTE* src, BYTE* dst, uint32_t width, uint32_t height,
     for (uint32_t y = 0; y < height; ++y) {
         const BYTE* s = src + static_cast<size_t>(y) * srcStride;
         BYTE* d = dst + static_cast<size_t>(y) * dstStride;
-        // The tables of the row's eight thresholds, by x mod 8.
-        const BYTE* blue[8];
-        const BYTE* green[8];
-        const BYTE* red[8];
-        for (int i = 0; i < 8; ++i) {
-            const BYTE t = kDitherMatrix[i][y & 7];
-            blue[i] = kCells.blue[t];
-            green[i] = kCells.green[t];
-            red[i] = kCells.red[t];
-        }
+        // The level tables of the row's eight thresholds, by x mod 8.
+        const BYTE* level[8];
+        for (int i = 0; i < 8; ++i) level[i] = kLevelByThreshold.level[kDitherMatrix[i][y & 7]];
         uint32_t x = 0;
         for (; x + 8 <= width; x += 8, s += 24) {
-            for (int i = 0; i < 8; ++i)
-                d[x + i] = kCubeToPalette[blue[i][s[3 * i]] + green[i][s[3 * i + 1]] + red[i][s[3 * i + 2]]];
+            for (int i = 0; i < 8; ++i) {
+                const BYTE* l = level[i];
+                d[x + i] = kCubeToPalette[kTimes36[l[s[3 * i]]] + kTimes6[l[s[3 * i + 1]]] + l[s[3 * i + 2]]];
+            }
         }
         for (; x < width; ++x, s += 3) {
-            const int i = static_cast<int>(x & 7);
-            d[x] = kCubeToPalette[blue[i][s[0]] + green[i][s[1]] + red[i][s[2]]];
+            const BYTE* l = level[x & 7];
+            d[x] = kCubeToPalette[kTimes36[l[s[0]]] + kTimes6[l[s[1]]] + l[s[2]]];
         }
     }
 }
