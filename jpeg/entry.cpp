@@ -83,12 +83,10 @@ int32_t CJpegDecoder::Decode(const BYTE* data, uint32_t length, BYTE* topRow, in
     m_bQuiet = true;
     const bool probed = ReadHeader(data, length);
     m_bQuiet = quiet;
-    if (!probed) {
-        m_nWidth = m_nHeight = 0;
-        return 0;
-    }
-    m_nBoundWidth = m_nWidth;
-    m_nBoundHeight = m_nHeight;
+    // Without a probed size there is no room to write into; the walk still runs, so that the
+    // segment that fails (a rejected frame header, a DAC) says why as the decode meets it.
+    m_nBoundWidth = probed ? m_nWidth : 0;
+    m_nBoundHeight = probed ? m_nHeight : 0;
     m_nWidth = m_nHeight = 0;
     m_nMaxH = m_nMaxV = m_nScanMaxH = m_nScanMaxV = 0;
     m_nComponents = 0;

@@ -233,9 +233,9 @@ int32_t CJpegDecoder::DecodeFrame() {
     const uint32_t width = JpegRoundUp(m_nWidth, m_nMaxH);
     if (width > m_nBoundWidth || JpegRoundUp(m_nHeight, m_nMaxV) > m_nBoundHeight ||
         m_nStride < 0 || uint64_t(width) * 3 > uint64_t(m_nStride)) {
-        // Not the frame the caller's buffer was made for.
+        // Not the frame the caller's buffer was made for (none, when the probe failed).
         m_nWidth = m_nHeight = 0;
-        ShowMessage(m_strError);
+        if (m_nBoundWidth) ShowMessage(m_strError);
         return 0;
     }
     for (;;) {

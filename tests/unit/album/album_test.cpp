@@ -121,6 +121,7 @@ TEST(ParseAlbum, LongNamesAreCutAtACharacterBoundary) {
         {std::string(259, 'a'), std::string(259, 'a')},                              // fits exactly
         {std::string(257, 'a') + sha + "c", std::string(257, 'a') + sha},            // 写 ends at byte 259
         {std::string(258, 'a') + sha, std::string(258, 'a')},                        // 写 would straddle the end
+        {std::string(258, 'a') + "\xfb\xfc", std::string(258, 'a')},  // so would 髙, lead byte 0xFB
         {std::string(300, '\xb1'), std::string(259, '\xb1')},  // half-width katakana: one byte each
     };
     for (const Case& c : cases) {

@@ -1,12 +1,14 @@
 // album-render as a program: arguments and exit status, the output file's layout, and whole
 // pictures against ImageMagick's reading of the same files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,10 +24,27 @@ std::string Bin() {
     return std::string(bin ? bin : ".") + "/album-render";
 }
 
-// Named after this process too: other checkouts may run the same test at the same time.
-std::string Temp(const std::string& name) {
-    return testing::TempDir() + "album_render_" + std::to_string(getpid()) + "_" + name;
+// Every run works in a folder of its own, removed at the end: runs of other worktrees or CI jobs
+// on the same machine at the same time must not overwrite each other's files.
+const std::string& RunDir() {
+    static const std::string dir = [] {
+        std::string path = testing::TempDir() + "album_render_XXXXXX";
+        if (!mkdtemp(&path[0])) {
+            path = testing::TempDir() + "album_render_" + std::to_string(getpid());
+            mkdir(path.c_str(), 0700);
+        }
+        return path + "/";
+    }();
+    return dir;
 }
+
+class RemoveRunDir final : public testing::Environment {
+public:
+    void TearDown() override { std::filesystem::remove_all(RunDir()); }
+};
+const testing::Environment* const kRemoveRunDir = testing::AddGlobalTestEnvironment(new RemoveRunDir);
+
+std::string Temp(const std::string& name) { return RunDir() + name; }
 
 void Save(const std::string& path, const std::vector<BYTE>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

@@ -37,11 +37,11 @@ std::vector<BYTE> MakeBmp(const BmpSpec& s) {
         Add16(b, s.planes);
         Add16(b, s.bitCount);
         Add32(b, s.compression);
-        Add32(b, 0);  // biSizeImage
+        Add32(b, s.sizeImage);
         Add32(b, 2835);
         Add32(b, 2835);
         Add32(b, s.clrUsed);
-        Add32(b, 0);
+        Add32(b, s.clrImportant);
         b.resize(14 + s.headerSize, 0);
     }
     for (uint32_t m : s.masks) Add32(b, m);

@@ -13,7 +13,9 @@ struct BmpSpec {
     uint16_t planes = 1;
     uint16_t bitCount = 24;
     uint32_t compression = 0;
+    uint32_t sizeImage = 0;
     uint32_t clrUsed = 0;
+    uint32_t clrImportant = 0;
     std::vector<uint32_t> colours;  // 0xRRGGBB, written as the colour table
     std::vector<uint32_t> masks;    // written between header and colour table
     std::vector<BYTE> pixels;       // at bfOffBits, right after the table

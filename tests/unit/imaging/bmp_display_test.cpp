@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bmp_builder.h"
@@ -144,11 +145,17 @@ TEST(BmpDisplay, CompressedPicturesGetTheirPalette) {
     spec.height = 2;
     spec.compression = kBiRle8;
     spec.pixels = {10, 1, 0, 0, 10, 2, 0, 0, 0, 1};
+    spec.sizeImage = 10;
+    spec.clrImportant = 3;
     RenderState s;
     s.nScreenBits = 8;
     ASSERT_EQ(Render(&s, MakeBmp(True24(2, 2))), 1);  // the halftone palette first
     ASSERT_EQ(Render(&s, MakeBmp(spec)), 1);
+    // The display bitmap is uncompressed; bit count and colour count stay as the file has them.
     EXPECT_EQ(s.bmi.bmiHeader.biCompression, kBiRgb);
+    EXPECT_EQ(s.bmi.bmiHeader.biSizeImage, 0u);
+    EXPECT_EQ(s.bmi.bmiHeader.biClrImportant, 0u);
+    EXPECT_EQ(s.bmi.bmiHeader.biClrUsed, 4u);
     EXPECT_EQ(s.bmi.bmiHeader.biBitCount, 8);
     EXPECT_EQ(s.nStride, 12u);
     EXPECT_EQ(s.palette.nEntries, 4u);
@@ -157,6 +164,52 @@ TEST(BmpDisplay, CompressedPicturesGetTheirPalette) {
     std::fill(expected.begin(), expected.begin() + 10, 1);
     std::fill(expected.begin() + 12, expected.begin() + 22, 2);
     EXPECT_EQ(Pixels(s), expected);
+}
+
+// The pixels lie where bfOffBits says, whatever lies between the colour table and them; an
+// offset past the end of the file leaves nothing to read.
+TEST(BmpDisplay, EveryPathReadsThePixelsAtTheirOffset) {
+    BmpSpec rle = Pal8(4, 4);
+    rle.width = 10;
+    rle.height = 2;
+    rle.compression = kBiRle8;
+    rle.pixels = {10, 1, 0, 0, 10, 2, 0, 0, 0, 1};
+    std::vector<BYTE> expanded(24, 0);
+    std::fill(expanded.begin(), expanded.begin() + 10, 1);
+    std::fill(expanded.begin() + 12, expanded.begin() + 22, 2);
+    std::vector<BYTE> dithered(8 * 3, 0);
+    HalftoneDither(Rows24(5, 3, Gradient).data(), dithered.data(), 5, 3, 16, 8);
+    struct Case {
+        const char* what;
+        BmpSpec spec;
+        int screenBits;
+        std::vector<BYTE> pixels;
+        bool bitmapWithoutPixels;  // the direct path makes the bitmap before it reads
+    } cases[] = {
+        {"direct", Pal8(16, 16), 24, Rows8(7, 5, Diagonal), true},
+        {"halftone", True24(5, 3), 8, dithered, false},
+        {"compressed", rle, 24, expanded, false},
+    };
+    auto setOffBits = [](std::vector<BYTE>& file, size_t offBits) {
+        for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<BYTE>(offBits >> (8 * i));
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> file = MakeBmp(c.spec);
+        const uint32_t offBits = Le32(file, 10);
+        file.insert(file.begin() + offBits, 6, 0xEE);
+        setOffBits(file, offBits + 6);
+        RenderState s;
+        s.nScreenBits = c.screenBits;
+        ASSERT_EQ(Render(&s, file), 1) << c.what;
+        EXPECT_EQ(Pixels(s), c.pixels) << c.what;
+
+        setOffBits(file, file.size() + 1);
+        EXPECT_EQ(Render(&s, file), 0) << c.what;
+        EXPECT_EQ(s.pBits != nullptr, c.bitmapWithoutPixels) << c.what;
+        if (s.pBits) {
+            EXPECT_EQ(Pixels(s), std::vector<BYTE>(c.pixels.size(), 0)) << c.what;
+        }
+    }
 }
 
 TEST(BmpDisplay, RefusalsKeepTheShownPicture) {
@@ -259,16 +312,47 @@ TEST(BmpDisplay, FailuresAfterTheOldBitmapIsGone) {
     std::fill(expected.end() - 10, expected.end(), 0);
     EXPECT_EQ(Pixels(s), expected);
 
-    // A bit count no bitmap can have, and a palette that cannot be made.
+    // A bit count no bitmap can have, a bitmap beyond the memory cap (4 GiB of 8-bit rows, whose
+    // size would wrap to 0 in 32 bits), and a palette that cannot be made.
     BmpSpec twoBit = Pal8(4, 4);
     twoBit.bitCount = 2;
     EXPECT_EQ(Render(&s, MakeBmp(twoBit)), 0);
     EXPECT_EQ(s.pBits, nullptr);
+    BmpSpec huge = Pal8(16, 16);
+    huge.width = huge.height = 65536;
+    EXPECT_EQ(Render(&s, MakeBmp(huge)), 0);
+    EXPECT_EQ(s.pBits, nullptr);
+    EXPECT_EQ(s.imageInfo.m_nWidth, 65536u);
     ASSERT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 1);
     s.bFailPalette = true;
     EXPECT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 0);
     EXPECT_EQ(s.pBits, nullptr);
     EXPECT_EQ(s.bPalette, 0);
+}
+
+TEST(DibSize, RowsOfWholeWordsWithinTheMemoryCap) {
+    struct Case {
+        uint32_t width, height, bits;
+        bool ok;
+        uint32_t stride;
+    } cases[] = {
+        {33, 2, 1, true, 8},  {9, 2, 4, true, 8},   {5, 2, 8, true, 8},  {3, 2, 16, true, 8},
+        {5, 2, 24, true, 16}, {3, 2, 32, true, 12},
+        {1u << 15, 1u << 15, 8, true, 1u << 15},    // exactly 1 GiB
+        {1u << 15, (1u << 15) + 1, 8, false, 0},    // one row more
+        {65536, 65536, 8, false, 0},                // 4 GiB: 0 in 32-bit arithmetic
+        {0xFFFFFFFFu, 1, 32, false, 0},
+        {0, 2, 8, false, 0}, {2, 0, 8, false, 0},  {2, 2, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t stride = 0, bytes = 0;
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.bits);
+        EXPECT_EQ(DibSize(c.width, c.height, c.bits, &stride, &bytes), c.ok) << what;
+        if (c.ok) {
+            EXPECT_EQ(stride, c.stride) << what;
+            EXPECT_EQ(bytes, c.stride * c.height) << what;
+        }
+    }
 }
 
 TEST(BmpDisplay, EveryTruncationIsSafe) {

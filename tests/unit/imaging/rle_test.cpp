@@ -78,6 +78,23 @@ TEST(ExpandRle4, PhaseOddEndOfLineAndDelta) {
     EXPECT_EQ(out, (std::vector<BYTE>{0xAB, 0xA0, 0, 0, 0x12, 0x30, 0xCD, 0, 0x45, 0x67, 0x80, 0}));
 }
 
+TEST(ExpandRle, EndOfLineOnlyMovesForward) {
+    // Rows of 4 bytes. A line that runs past its row goes on from the next row boundary after
+    // its last pixel, even when that pixel only half fills a byte; after a delta, the end of line
+    // goes to the row after the one the delta reached.
+    struct Case {
+        const char* what;
+        int type;
+        std::vector<BYTE> data, expected;
+    } cases[] = {
+        {"RLE8 line of 6", 1, {6, 1, 0, 0, 2, 2, 0, 1}, {1, 1, 1, 1, 1, 1, 0, 0, 2, 2, 0, 0}},
+        {"RLE4 line of 9", 2, {9, 0x11, 0, 0, 2, 0x22, 0, 1},
+         {0x11, 0x11, 0x11, 0x11, 0x10, 0, 0, 0, 0x22, 0, 0, 0}},
+        {"delta to a row start", 1, {0, 2, 0, 1, 0, 0, 1, 7, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Expand(c.type, c.data, 12, 4), c.expected) << c.what;
+}
+
 TEST(ExpandRle, OtherTypesWriteNothing) {
     for (int type : {0, 3, 4, 5}) {
         int result = 1;

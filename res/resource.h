@@ -1,0 +1,54 @@
+// Ids of the viewer's resources and commands. The numbers are fixed: menus, dialogs and the album
+// builder address everything by them.
+#pragma once
+
+// Dialog templates
+#define IDD_ALBUMVIEWER_DIALOG    102   // the main window
+#define IDD_ABOUTBOX              100   // res/dialogs.rc
+#define IDD_COMMENT               133   // res/dialogs.rc
+#define IDD_IMAGE_LIST            134   // res/dialogs.rc
+
+// Menus
+#define IDM_CONTEXT               130
+#define IDM_MENU_BAR              132
+#define IDM_IMAGE_LIST            135   // res/dialogs.rc
+
+// Icons and cursors
+#define IDI_MAINFRAME             128
+#define IDI_ABOUT                 136
+#define IDC_CURSOR_NEXT           106   // 次
+#define IDC_CURSOR_PREVIOUS       137   // 前
+#define IDC_CURSOR_GRAB           107   // 握: the last page, and moving the window
+
+// Strings
+#define IDS_APP_TITLE             57344 // パレトン, the caption of every message box
+
+// The album, written by the album builder
+#define IDR_ALBUM_PICTURES        138
+#define IDR_ALBUM_SETTINGS        139
+
+// Commands of the context menu and the menu bar
+#define IDM_EXIT                  32771
+#define IDM_CANCEL_MENU           32772
+#define IDM_ABOUT                 32773
+#define IDM_RESTORE_THIS          32774
+#define IDM_TOP                   32776
+#define IDM_NEXT                  32777
+#define IDM_RESTORE_ALL           32780
+#define IDM_COMMENT               32781
+#define IDM_WALLPAPER_CENTRE      32782
+#define IDM_WALLPAPER_WHOLE       32783
+#define IDM_WALLPAPER_HERE        107
+#define IDM_WALLPAPER_HERE_WHOLE  108
+#define IDM_WALLPAPER_CENTRE_WHOLE 32795
+#define IDM_FIRST_PAGE            32787
+#define IDM_LAST_PAGE             32788
+#define IDM_STOP_AUTO_ADVANCE     32789
+#define IDM_PICTURE_LIST          32791
+#define IDM_PREVIOUS              32793
+#define IDM_REVERSE               32794
+
+// Commands added to the system menu
+#define IDM_SYS_ABOUT             16
+#define IDM_SYS_CENTRE            32
+#define IDM_SYS_COMMENT           48

@@ -1,0 +1,142 @@
+// What the GUI tests use to drive the real viewer: test pictures and albums made with album-pack
+// (gui_support.cpp), a running viewer found by its window and the reports of the probe build
+// (viewer_session.cpp, probe.cpp), the screen under its client area (screen.cpp). Everything
+// runs in one Wine session, inside one virtual desktop.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "album/album.h"
+
+// The folder of the programs (the driver, the viewers, album-pack.exe).
+std::wstring BinDir();
+// A fresh folder for the running test, inside ALBUM_GUI_WORK.
+std::wstring TestDir();
+std::wstring Utf16(const std::string& utf8);
+std::string Utf8(const std::wstring& text);
+// An argument of a command line, in quotes.
+std::wstring Quote(const std::wstring& arg);
+bool WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes);
+// The whole file, read while another process may replace it; empty when it cannot be read.
+std::string ReadFileText(const std::wstring& path);
+
+// A 24-bit picture and its pixels (0xRRGGBB, top row first).
+struct TestPicture {
+    std::wstring fileName;
+    std::vector<BYTE> bytes;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+// A 24-bit BMP of w x h whose pixels follow a pattern of its own for each seed.
+TestPicture MakeBmp(const std::wstring& fileName, int width, int height, uint32_t seed);
+// A picture the viewer cannot show: "BM" and then a header it refuses.
+TestPicture MakeBrokenBmp(const std::wstring& fileName);
+// A file of other bytes: no picture format at all.
+TestPicture MakeFile(const std::wstring& fileName, const std::string& bytes);
+
+// Writes the pictures into folder and runs album-pack there (settings as album-pack takes them)
+// to make a copy of viewerExe holding them. Returns the new viewer's path, empty on failure.
+std::wstring PackAlbum(const std::wstring& folder, const std::vector<TestPicture>& pictures,
+                       const std::vector<std::wstring>& settings, const std::wstring& viewerExe);
+std::wstring ViewerExe();  // AlbumViewer.exe, the shipped viewer (it carries the demo album)
+
+// The album blocks of a viewer executable as it finds them, parsed.
+struct CAlbumOf {
+    explicit CAlbumOf(const std::wstring& exe);
+    ~CAlbumOf();
+    CAlbumOf(const CAlbumOf&) = delete;
+    CAlbumOf& operator=(const CAlbumOf&) = delete;
+    // The bytes of picture n (1-based).
+    std::vector<BYTE> Picture(UINT n) const;
+
+    HMODULE m_hModule = nullptr;
+    AlbumData m_album;
+    BOOL m_ok = FALSE;
+};
+std::wstring ProbeExe();   // AlbumViewerProbe.exe, the same viewer with the probe
+
+// A running viewer. Commands, timers and mouse messages are sent (the viewer has handled them
+// when the call returns); keys are posted, as the dialog manager must see them in the queue.
+class CViewer {
+public:
+    ~CViewer();
+    // Starts exe and waits for its window. False when no window came.
+    bool Start(const std::wstring& exe);
+    // True when the process has ended within ms.
+    bool WaitExit(DWORD ms);
+    bool Running() const;
+
+    std::wstring Title() const;
+    // Another visible window of the viewer's process (a message box, a dialog), or nullptr.
+    HWND WaitForOtherWindow(DWORD ms) const;
+    // Waits for the title, which timers change by themselves; returns the last title seen.
+    std::wstring WaitTitle(const std::wstring& expected, DWORD ms) const;
+    RECT Window() const;
+    RECT Client() const;  // in screen coordinates
+    DWORD Style() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE)); }
+    DWORD ExStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_EXSTYLE)); }
+
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    void Command(UINT nID) const { Send(WM_COMMAND, nID, 0); }
+    void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    void Key(UINT vk) const;
+    // Mouse messages at client coordinates.
+    void Mouse(UINT message, int x, int y) const;
+    void Click(int x, int y) const;
+
+    // Probe build only: the report after a dump (menu bar, system menu, cursor), or of the
+    // context menu opened at the given screen point.
+    std::string Dump() const;
+    std::string ContextMenu(int x, int y) const;
+    // The client area as the viewer's process reads it back, and what each of colours becomes on
+    // this screen (shown[colour]). False when the probe did not answer.
+    bool Capture(const std::vector<uint32_t>& colours, std::vector<uint32_t>* pPixels,
+                 std::vector<std::pair<uint32_t, uint32_t>>* pShown) const;
+    // Another application realizes a palette of its own in the foreground; returns the report.
+    std::string OtherPalette() const;
+
+    HWND m_hWnd = nullptr;
+
+private:
+    std::string WaitReport(const std::string& firstLine) const;
+
+    PROCESS_INFORMATION m_process = {};
+    std::wstring m_reportPath;
+};
+
+// The screen under the client area, 0xRRGGBB, top row first.
+std::vector<uint32_t> CaptureClient(const CViewer& viewer);
+// The screen under the client area once it equals expected (painting may lag); on a mismatch
+// the last capture. *pDifferent counts the pixels that differ.
+std::vector<uint32_t> WaitForPixels(const CViewer& viewer, const std::vector<uint32_t>& expected, int* pDifferent);
+
+// A 24-bit BMP file of pixels (0xRRGGBB, top row first).
+std::vector<BYTE> EncodeBmp(const std::vector<uint32_t>& pixels, int width, int height);
+// Writes pixels (0xRRGGBB, top row first) as a 24-bit BMP, to look at after a failure.
+void SaveBmp(const std::wstring& path, const std::vector<uint32_t>& pixels, int width, int height);
+// Compares the client area with expected (waiting for painting); on a mismatch writes the
+// screen and the expectation as NAME-screen.bmp and NAME-expected.bmp into the test's folder.
+// Returns how many pixels differ.
+int CompareClient(const CViewer& viewer, const std::vector<uint32_t>& expected, const std::wstring& name);
+
+// On a screen of 256 colours, what the screen shows is the expectation's colours as the screen
+// shows them (its colours are the display bitmap's colour table, at most 256). Compares the
+// viewer's own read-back with that, as CompareClient does; returns how many pixels differ.
+int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32_t>& expected,
+                                 const std::wstring& name);
+// A number after "name " in a probe report, -1 when absent.
+int ReportValue(const std::string& report, const std::string& name);
+
+// Lines of a probe report section, e.g. Section(report, "menubar") gives its items.
+std::vector<std::string> Section(const std::string& report, const std::string& name);
+
+// Whether the viewer stands where centring puts it on the screen: the window centred
+// horizontally, and the client area's top SM_CYDLGFRAME above the screen's middle minus the
+// frame below it (centred exactly when a dialog frame lies below it, 3 pixels low without one).
+bool IsCentred(const CViewer& viewer);
+
+int Width(const RECT& r);
+int Height(const RECT& r);

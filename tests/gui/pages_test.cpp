@@ -1,0 +1,137 @@
+// Page commands in each wrap mode, a picture that fails to load, and page numbers with commas.
+#include <gtest/gtest.h>
+
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+constexpr UINT kNext = 32777, kPrevious = 32793, kTop = 32776, kFirst = 32787, kLast = 32788, kReverse = 32794;
+constexpr UINT kClick = 0;  // a click on the picture (click mode 1): advance
+
+struct Step {
+    UINT nCommand;
+    const wchar_t* title;  // afterwards; the client area then has that page's size
+};
+
+struct Sequence {
+    const char* what;
+    int nPictures;
+    const wchar_t* wrapMode;
+    std::vector<Step> steps;
+};
+
+const SIZE kSizes[] = {{100, 80}, {140, 90}, {120, 100}};
+
+std::vector<TestPicture> Pictures(int n) {
+    std::vector<TestPicture> pictures;
+    const wchar_t* names[] = {L"a.bmp", L"b.bmp", L"c.bmp"};
+    for (int i = 0; i < n; ++i) pictures.push_back(MakeBmp(names[i], kSizes[i].cx, kSizes[i].cy, i + 1));
+    return pictures;
+}
+
+TEST(Pages, CommandsInEachWrapMode) {
+    const Sequence sequences[] = {
+        {"wrap mode 1 turns round at both ends", 3, L"1",
+         {{kNext, L"2/3 b"}, {kNext, L"3/3 c"}, {kNext, L"1/3 a"}, {kPrevious, L"3/3 c"}, {kFirst, L"1/3 a"},
+          {kPrevious, L"3/3 c"}}},
+        {"wrap mode 2 stops at both ends", 3, L"2",
+         {{kPrevious, L"1/3 a"}, {kLast, L"3/3 c"}, {kNext, L"3/3 c"}, {kClick, L"3/3 c"}, {kTop, L"1/3 a"},
+          {kNext, L"2/3 b"}}},
+        {"another wrap mode stops at the ends too", 3, L"7",
+         {{kNext, L"2/3 b"}, {kNext, L"3/3 c"}, {kNext, L"3/3 c"}, {kFirst, L"1/3 a"}, {kPrevious, L"1/3 a"}}},
+        {"reversing on page 1 with wrap mode 2 only flips the direction", 3, L"2",
+         {{kReverse, L"1/3 a"}, {kClick, L"1/3 a"}, {kNext, L"2/3 b"}, {kClick, L"1/3 a"}, {kReverse, L"2/3 b"},
+          {kClick, L"3/3 c"}}},
+        {"reversing turns a page at once, and clicks follow the direction", 3, L"1",
+         {{kReverse, L"3/3 c"}, {kClick, L"2/3 b"}, {kReverse, L"3/3 c"}, {kClick, L"1/3 a"}}},
+        {"one picture with wrap mode 1 stays on it", 1, L"1",
+         {{kNext, L"1/1 a"}, {kPrevious, L"1/1 a"}, {kLast, L"1/1 a"}, {kClick, L"1/1 a"}}},
+    };
+    std::wstring folder = TestDir();
+    for (const Sequence& s : sequences) {
+        SCOPED_TRACE(s.what);
+        std::wstring exe = PackAlbum(folder, Pictures(s.nPictures), {L"--advance", L"0", L"--wrap-mode", s.wrapMode},
+                                     ViewerExe());
+        ASSERT_FALSE(exe.empty());
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Start(exe));
+        EXPECT_EQ(viewer.Title(), L"1/" + std::to_wstring(s.nPictures) + L" a");
+        for (size_t i = 0; i < s.steps.size(); ++i) {
+            const Step& step = s.steps[i];
+            SCOPED_TRACE("step " + std::to_string(i + 1));
+            if (step.nCommand == kClick)
+                viewer.Click(5, 5);
+            else
+                viewer.Command(step.nCommand);
+            std::wstring title = viewer.Title();
+            EXPECT_EQ(title, step.title);
+            int page = title[0] - L'1';
+            RECT client = viewer.Client();
+            EXPECT_EQ(Width(client), kSizes[page].cx);
+            EXPECT_EQ(Height(client), kSizes[page].cy);
+        }
+    }
+}
+
+TEST(Pages, PictureThatFailsKeepsThePreviousOne) {
+    std::vector<TestPicture> pictures = Pictures(3);
+    pictures[1] = MakeBrokenBmp(L"b.bmp");
+    std::wstring exe = PackAlbum(TestDir(), pictures, {L"--advance", L"0"}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    viewer.Command(kNext);  // page 2 cannot be shown: title, size and picture stay those of page 1
+    EXPECT_EQ(viewer.Title(), L"1/3 a");
+    RECT client = viewer.Client();
+    EXPECT_EQ(Width(client), kSizes[0].cx);
+    EXPECT_EQ(Height(client), kSizes[0].cy);
+    EXPECT_EQ(CompareClient(viewer, pictures[0].pixels, L"after-failure"), 0);
+    viewer.Command(kNext);  // the page number moved on to 2: the next page is 3
+    EXPECT_EQ(viewer.Title(), L"3/3 c");
+}
+
+// The decoder's message box: the application title as caption, an OK button only; after it the
+// page shows (a JPEG whose decoding breaks off shows what was decoded).
+TEST(Pages, DecoderMessageBox) {
+    CAlbumOf demo(ViewerExe());
+    std::vector<BYTE> jpeg = demo.Picture(1);
+    ASSERT_GE(jpeg.size(), 2u);
+    ASSERT_EQ(jpeg[0], 0xFF);
+    const BYTE kArithmeticConditioning[] = {0xFF, 0xCC, 0x00, 0x04, 0x00, 0x00};  // DAC: not drawn
+    jpeg.insert(jpeg.begin() + 2, std::begin(kArithmeticConditioning), std::end(kArithmeticConditioning));
+    TestPicture dac;
+    dac.fileName = L"dac.jpg";
+    dac.bytes = jpeg;
+    std::wstring exe = PackAlbum(TestDir(), {Pictures(1)[0], dac}, {L"--advance", L"0"}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    viewer.Post(WM_COMMAND, kNext);  // the box is modal: the command returns only after it
+    HWND hBox = viewer.WaitForOtherWindow(10000);
+    ASSERT_NE(hBox, nullptr);
+    wchar_t text[256] = L"";
+    ::GetWindowTextW(hBox, text, 256);
+    EXPECT_STREQ(text, L"パレトン");
+    ::GetDlgItemTextW(hBox, 0xFFFF, text, 256);
+    EXPECT_STREQ(text, L"Can not draw:M_DAC");
+    EXPECT_NE(::GetDlgItem(hBox, IDOK), nullptr);
+    EXPECT_EQ(::GetDlgItem(hBox, IDCANCEL), nullptr);
+    ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(viewer.WaitTitle(L"2/2 dac", 5000), L"2/2 dac");
+}
+
+TEST(Pages, NumbersFromAThousandHaveCommas) {
+    std::vector<TestPicture> pictures;
+    for (int i = 1; i <= 1200; ++i) pictures.push_back(MakeBmp(std::to_wstring(i) + L".bmp", 4, 4, i));
+    std::wstring exe = PackAlbum(TestDir(), pictures, {}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    EXPECT_EQ(viewer.Title(), L"1/1,200 1 5秒");
+    viewer.Command(kLast);
+    EXPECT_EQ(viewer.Title(), L"1,200/1,200 1200 5秒");
+    viewer.Command(kPrevious);
+    EXPECT_EQ(viewer.Title(), L"1,199/1,200 1199 5秒");
+}
+
+}  // namespace

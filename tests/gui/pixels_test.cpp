@@ -1,0 +1,112 @@
+// The screen shows the picture: the client area against the display path run in this process
+// (what album-render shows) for every page of the demo album, and against the file's own pixels
+// for a 24-bit BMP on a true-colour screen. Run on a 24-bit and on an 8-bit screen.
+//
+// On the 8-bit screen Wine draws every colour as the nearest of a fixed colour cube, whatever
+// palette is realized, and another process reads the screen back through its own palette. There
+// the probe build reads the client area inside the viewer, and the expectation is the display
+// bitmap's colours as this screen shows them. That the palette is realized, and realized again
+// after another application took the system palette, the probe reads from the system palette.
+#include <gtest/gtest.h>
+
+#include "imaging/render.h"
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+constexpr UINT kNext = 32777, kStopAutoAdvance = 32789;
+
+int ScreenBits() {
+    HDC hScreen = ::GetDC(nullptr);
+    int nBits = ::GetDeviceCaps(hScreen, BITSPIXEL);
+    ::ReleaseDC(nullptr, hScreen);
+    return nBits;
+}
+
+// The display bitmap's picture part as the screen should show it, 0xRRGGBB, top row first.
+std::vector<uint32_t> Expected(const RenderState& state) {
+    std::vector<uint32_t> pixels;
+    const DibHeader& h = state.bmi.bmiHeader;
+    for (uint32_t y = 0; y < state.imageInfo.m_nHeight; ++y) {
+        const BYTE* row = state.pBits + static_cast<size_t>(state.nRows - 1 - y) * state.nStride;
+        for (uint32_t x = 0; x < state.imageInfo.m_nWidth; ++x) {
+            if (h.biBitCount <= 8) {
+                uint32_t nBit = x * h.biBitCount;
+                int index = (row[nBit / 8] >> (8 - h.biBitCount - nBit % 8)) & ((1 << h.biBitCount) - 1);
+                const DibColor& c = state.bmi.bmiColors[index];
+                pixels.push_back(uint32_t(c.rgbRed) << 16 | c.rgbGreen << 8 | c.rgbBlue);
+            } else {
+                const BYTE* p = row + 3 * x;
+                pixels.push_back(uint32_t(p[2]) << 16 | p[1] << 8 | p[0]);
+            }
+        }
+    }
+    return pixels;
+}
+
+int Compare(const CViewer& viewer, const RenderState& state, const std::wstring& name) {
+    if (state.nScreenBits == 8) return CompareClientOnPaletteScreen(viewer, Expected(state), name);
+    return CompareClient(viewer, Expected(state), name);
+}
+
+TEST(Pixels, EveryDemoPage) {
+    CAlbumOf demo(ViewerExe());
+    ASSERT_TRUE(demo.m_ok);
+    CViewer viewer;  // the probe build embeds the same demo album
+    ASSERT_TRUE(viewer.Start(ScreenBits() == 8 ? ProbeExe() : ViewerExe()));
+    viewer.Command(kStopAutoAdvance);
+    RenderState state;  // follows the viewer page by page, palette included
+    state.nScreenBits = ScreenBits();
+    for (UINT page = 1; page <= demo.m_album.nCount; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page) + ", screen bits " + std::to_string(state.nScreenBits));
+        const AlbumEntry& entry = demo.m_album.pEntries[page - 1];
+        ASSERT_EQ(RenderPicture(&state, entry.data, entry.size), 1);
+        RECT client = viewer.Client();
+        ASSERT_EQ(Width(client), static_cast<int>(state.imageInfo.m_nWidth));
+        ASSERT_EQ(Height(client), static_cast<int>(state.imageInfo.m_nHeight));
+        EXPECT_EQ(Compare(viewer, state, L"page" + std::to_wstring(page)), 0);
+        viewer.Command(kNext);
+    }
+}
+
+TEST(Pixels, BmpShowsItsOwnPixelsOnATrueColourScreen) {
+    if (ScreenBits() < 24) GTEST_SKIP() << "a true-colour screen shows a 24-bit picture unchanged; this one has "
+                                        << ScreenBits() << " bits";
+    TestPicture picture = MakeBmp(L"a.bmp", 123, 77, 3);
+    std::wstring exe = PackAlbum(TestDir(), {picture}, {}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    EXPECT_EQ(CompareClient(viewer, picture.pixels, L"a"), 0);
+}
+
+// Wine maps colours once per palette and keeps entries another palette took, so that the viewer
+// gets its colours back there cannot be watched; what can: the palette realized at start, the
+// messages of another application's palette reaching the viewer, and the picture still right.
+TEST(Pixels, PaletteWithAnotherApplication) {
+    const TestPicture picture = MakeBmp(L"a.bmp", 160, 120, 5);
+    std::wstring exe = PackAlbum(TestDir(), {picture}, {}, ProbeExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    RenderState state;
+    state.nScreenBits = ScreenBits();
+    ASSERT_EQ(RenderPicture(&state, picture.bytes.data(), static_cast<uint32_t>(picture.bytes.size())), 1);
+
+    std::string before = viewer.Dump();
+    std::string other = viewer.OtherPalette();
+    ::SetForegroundWindow(viewer.m_hWnd);  // the user comes back to the viewer
+    viewer.Send(WM_NULL);
+    std::string after = viewer.Dump();
+    if (state.nScreenBits == 8) {
+        EXPECT_EQ(ReportValue(before, "halftone-in-system"), 256) << "the halftone palette is realized";
+        EXPECT_LT(ReportValue(other, "halftone-in-system"), 256) << "the other palette took entries";
+        EXPECT_GT(ReportValue(after, "palette-changed"), ReportValue(before, "palette-changed"));
+        EXPECT_GT(ReportValue(after, "query-new-palette"), ReportValue(before, "query-new-palette"));
+    } else {
+        EXPECT_EQ(ReportValue(after, "palette-realized"), 0) << "no palette on a deep screen";
+    }
+    EXPECT_EQ(Compare(viewer, state, L"after"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The main window's message dispatch: every message it handles, and the handler that takes it.
+// A handler that returns FALSE (or a message not listed) also gets the default processing.
+#include <windowsx.h>
+
+#include "viewer/album_viewer_dlg.h"
+
+namespace {
+
+CPoint PointOf(LPARAM lParam) { return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
+
+}  // namespace
+
+BOOL CAlbumViewerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    switch (message) {
+    case WM_DESTROY:
+        OnDestroy();
+        return FALSE;
+    case WM_PAINT:
+        OnPaint();
+        return TRUE;
+    case WM_QUERYDRAGICON:
+        *pResult = reinterpret_cast<LRESULT>(OnQueryDragIcon());
+        return TRUE;
+    case WM_MOVE:
+        OnMove();
+        return FALSE;
+    case WM_QUERYNEWPALETTE:
+        *pResult = OnQueryNewPalette();
+        return TRUE;
+    case WM_PALETTECHANGED:
+        OnPaletteChanged(reinterpret_cast<HWND>(wParam));
+        return TRUE;
+    case WM_TIMER:
+        OnTimer(wParam);
+        return FALSE;
+    case WM_SYSCOMMAND:
+        return OnSysCommand(static_cast<UINT>(wParam));
+    case WM_CONTEXTMENU:
+        OnContextMenu(PointOf(lParam));
+        return TRUE;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(PointOf(lParam));
+        return FALSE;
+    case WM_MOUSEMOVE:
+        return OnMouseMove();
+    case WM_LBUTTONUP:
+        return OnLButtonUp(PointOf(lParam));
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDblClk();
+        return FALSE;
+    default:
+        return CDialog::OnMessage(message, wParam, lParam, pResult);
+    }
+}
