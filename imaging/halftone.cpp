@@ -137,19 +137,46 @@ constexpr BYTE kTimes36[6] = {0, 36, 72, 108, 144, 180};
 
 constexpr std::array<BYTE, 216> kCubeToPalette = DeriveCubeToPalette();
 
+namespace {
+
+// For each threshold t and channel value v, the channel's level in the cube: v / 51, plus 1
+// when v mod 51 exceeds t. One look-up gives what the quotient and remainder tables give
+// together; the table (13 KiB) stays in the first-level cache.
+struct LevelByThreshold {
+    BYTE level[51][256];
+};
+
+constexpr LevelByThreshold MakeLevelByThreshold() {
+    LevelByThreshold l{};
+    for (int t = 0; t < 51; ++t) {
+        for (int v = 0; v < 256; ++v)
+            l.level[t][v] = static_cast<BYTE>(kLevels.quotient[v] + (kLevels.remainder[v] > t ? 1 : 0));
+    }
+    return l;
+}
+
+constexpr LevelByThreshold kLevelByThreshold = MakeLevelByThreshold();
+
+}  // namespace
+
 void HalftoneDither(const BYTE* src, BYTE* dst, uint32_t width, uint32_t height, uint32_t srcStride,
                     uint32_t dstStride) {
     for (uint32_t y = 0; y < height; ++y) {
         const BYTE* s = src + static_cast<size_t>(y) * srcStride;
         BYTE* d = dst + static_cast<size_t>(y) * dstStride;
-        BYTE threshold[8];
-        for (int i = 0; i < 8; ++i) threshold[i] = kDitherMatrix[i][y & 7];
-        for (uint32_t x = 0; x < width; ++x, s += 3) {
-            const BYTE t = threshold[x & 7];
-            const int blue = kLevels.quotient[s[0]] + (kLevels.remainder[s[0]] > t);
-            const int green = kLevels.quotient[s[1]] + (kLevels.remainder[s[1]] > t);
-            const int red = kLevels.quotient[s[2]] + (kLevels.remainder[s[2]] > t);
-            d[x] = kCubeToPalette[kTimes36[blue] + kTimes6[green] + red];
+        // The level tables of the row's eight thresholds, by x mod 8.
+        const BYTE* level[8];
+        for (int i = 0; i < 8; ++i) level[i] = kLevelByThreshold.level[kDitherMatrix[i][y & 7]];
+        uint32_t x = 0;
+        for (; x + 8 <= width; x += 8, s += 24) {
+            for (int i = 0; i < 8; ++i) {
+                const BYTE* l = level[i];
+                d[x + i] = kCubeToPalette[kTimes36[l[s[3 * i]]] + kTimes6[l[s[3 * i + 1]]] + l[s[3 * i + 2]]];
+            }
+        }
+        for (; x < width; ++x, s += 3) {
+            const BYTE* l = level[x & 7];
+            d[x] = kCubeToPalette[kTimes36[l[s[0]]] + kTimes6[l[s[1]]] + l[s[2]]];
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "imaging/rle.h"
 
+#include <cstring>
+
 namespace {
 
 // The output position: a byte offset and, for 4-bit pixels, which nibble comes next. Positions
@@ -10,8 +12,19 @@ public:
 
     bool Full() const { return m_nPos >= m_nLength; }
 
-    void Put8(BYTE v) {
-        if (!Full()) m_pDst[m_nPos++] = v;
+    // count bytes of v; those beyond the end are dropped.
+    void Fill8(BYTE v, uint32_t count) {
+        const uint64_t n = Room(count);
+        if (n == 0) return;  // the position may lie beyond the end
+        std::memset(m_pDst + m_nPos, v, static_cast<size_t>(n));
+        m_nPos += n;
+    }
+    // The same for count bytes copied from src.
+    void Copy8(const BYTE* src, uint32_t count) {
+        const uint64_t n = Room(count);
+        if (n == 0) return;
+        std::memcpy(m_pDst + m_nPos, src, static_cast<size_t>(n));
+        m_nPos += n;
     }
     void Put4(BYTE p) {
         if (Full()) return;
@@ -49,6 +62,11 @@ public:
     }
 
 private:
+    uint64_t Room(uint32_t count) const {
+        const uint64_t left = Full() ? 0 : m_nLength - m_nPos;
+        return count < left ? count : left;
+    }
+
     BYTE* m_pDst;
     uint64_t m_nLength;
     uint64_t m_nStride;
@@ -62,6 +80,11 @@ public:
     RleInput(const BYTE* src, uint32_t length) : m_p(src), m_pEnd(src + length) {}
     bool Has(uint32_t n) const { return static_cast<uint64_t>(m_pEnd - m_p) >= n; }
     BYTE Next() { return *m_p++; }  // precondition: Has(1)
+    const BYTE* Take(uint32_t n) {   // precondition: Has(n)
+        const BYTE* p = m_p;
+        m_p += n;
+        return p;
+    }
     uint32_t Left() const { return static_cast<uint32_t>(m_pEnd - m_p); }
     void Skip(uint32_t n) { m_p += n <= Left() ? n : Left(); }
 
@@ -75,11 +98,11 @@ bool AbsoluteRun(RleInput& in, RleOutput& out, uint32_t pixels, bool nibbles) {
     const uint32_t bytes = nibbles ? (pixels + 1) / 2 : pixels;
     const bool complete = in.Has(bytes);
     const uint32_t available = complete ? bytes : in.Left();
-    for (uint32_t i = 0; i < available; ++i) {
-        const BYTE v = in.Next();
-        if (!nibbles) {
-            out.Put8(v);
-        } else {
+    if (!nibbles) {
+        out.Copy8(in.Take(available), available);
+    } else {
+        for (uint32_t i = 0; i < available; ++i) {
+            const BYTE v = in.Next();
             out.Put4(v >> 4);
             if (2 * i + 1 < pixels) out.Put4(v & 0x0F);
         }
@@ -98,11 +121,10 @@ int ExpandRle(int type, const BYTE* src, uint32_t srcLength, BYTE* dst, uint32_t
     while (!out.Full() && in.Has(2)) {
         const BYTE count = in.Next();
         const BYTE value = in.Next();
-        if (count != 0) {
-            for (uint32_t i = 0; i < count && !out.Full(); ++i) {
-                if (nibbles) out.Put4((i & 1) ? value & 0x0F : value >> 4);
-                else out.Put8(value);
-            }
+        if (count != 0 && !nibbles) {
+            out.Fill8(value, count);
+        } else if (count != 0) {
+            for (uint32_t i = 0; i < count && !out.Full(); ++i) out.Put4((i & 1) ? value & 0x0F : value >> 4);
         } else if (value == 0) {
             out.EndOfLine();
         } else if (value == 1) {

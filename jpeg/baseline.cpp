@@ -21,6 +21,14 @@ bool DecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuf
     coef[0] = predictor;
     int k = 1;
     while (k < 64) {
+        int run;
+        int32_t value;
+        if (bits.DecodeAcValue(ac, run, value)) {
+            k += run;
+            coef[kZigzag[k]] = value;
+            ++k;
+            continue;
+        }
         int32_t rs;
         if (!bits.HuffDecode(ac, rs)) return false;
         const int r = rs >> 4, size = rs & 15;

@@ -1,6 +1,7 @@
 // Huffman decoding tables and the entropy-coded bit reader (T.81 Annex C and F.2.2).
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "framework/types.h"
 
@@ -20,6 +21,10 @@ struct JpegHuffTable {
     // For each 9-bit prefix: (code length << 8) | symbol, or 0 when no code of up to 9 bits
     // matches. Built by running the bit-serial DECODE on the prefix, so it cannot disagree.
     uint16_t m_lookup[1 << kHuffLookupBits];
+    // For AC tables: where a code and the magnitude bits that follow it fit in the prefix,
+    // (value << 16) | (run << 8) | (code length + magnitude bits), else 0. From m_lookup and
+    // EXTEND, so it gives what DECODE and RECEIVE give.
+    int32_t m_acLookup[1 << kHuffLookupBits];
 };
 
 // The bit state of a scan, copied into a local while a block or a scan is decoded and written
@@ -64,6 +69,23 @@ struct JpegBitReader {
     // Reads ahead while the buffer has room and no marker or end is next.
     void Fill() {
         if (m_bSerial) return;
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Eight bytes at once when none of them is FF (so no stuffing and no marker among
+        // them): the same bytes the loop below would take one by one.
+        if (m_nBitsLeft <= 56 && m_pEnd - m_pCur >= 8) {
+            uint64_t word;
+            std::memcpy(&word, m_pCur, sizeof word);
+            if ((((~word) - 0x0101010101010101u) & word & 0x8080808080808080u) == 0) {
+                const int bytes = (64 - m_nBitsLeft) >> 3;
+                uint64_t next = __builtin_bswap64(word);
+                if (bytes < 8) next &= ~(~uint64_t(0) >> (8 * bytes));
+                m_bitBuffer |= next >> m_nBitsLeft;
+                m_nBitsLeft += 8 * bytes;
+                m_pCur += bytes;
+                return;
+            }
+        }
+#endif
         while (m_nBitsLeft <= 56 && m_pCur < m_pEnd) {
             const BYTE b = *m_pCur;
             if (b == 0xFF) {
@@ -128,6 +150,21 @@ struct JpegBitReader {
             }
         }
         return static_cast<int32_t>(Take(1));
+    }
+
+    // One AC symbol with a nonzero size and its magnitude bits in one step, when both are in
+    // the buffer and in the combined look-up: the run and the extended value, as HuffDecode and
+    // ReceiveBits would give them. False (nothing consumed) otherwise.
+    bool DecodeAcValue(const JpegHuffTable& table, int& run, int32_t& value) {
+        if (m_bSerial) return false;
+        if (m_nBitsLeft < 16) Fill();
+        const int32_t entry = table.m_acLookup[m_bitBuffer >> (64 - kHuffLookupBits)];
+        const int length = entry & 0xFF;
+        if (length == 0 || length > m_nBitsLeft) return false;
+        Take(length);
+        run = (entry >> 8) & 0xFF;
+        value = entry >> 16;
+        return true;
     }
 
     // DECODE (T.81 Figure F.16): false for a code longer than 16 bits or a failed read.

@@ -2,6 +2,8 @@
 // 1.402, times 1024). Each term's division by 1024 truncates toward zero on its own.
 #include "jpeg/colour.h"
 
+#include "jpeg/simd.h"
+
 namespace {
 
 // Visits every pixel of an MCU of H x V luminance blocks with its luminance block, its position
@@ -29,10 +31,104 @@ void ForEachPlacedMcuPixel(JpegMcuShape shape, BYTE* out, ptrdiff_t stride, Visi
     }
 }
 
+#if JPEG_HAVE_AVX2_PATH
+// The chroma samples that cover luminance block column bx of an MCU row: each of a row's 8
+// samples covers H pixels.
+template <int H>
+JPEG_ALWAYS_INLINE void ChromaForBlock(JpegV8& c, const int32_t* chromaRow, int bx) {
+    JpegLoadV8(c, chromaRow);
+    if (H == 2) {
+        const JpegV8 left = {0, 0, 1, 1, 2, 2, 3, 3}, right = {4, 4, 5, 5, 6, 6, 7, 7};
+        c = __builtin_shuffle(c, bx == 0 ? left : right);
+    }
+}
+
+// The Cb pass of one chroma block over an MCU of H x V luminance blocks, eight pixels at a
+// time: blue and the partial green of each pixel.
+template <int H, int V>
+JPEG_ALWAYS_INLINE void StoreCb(const int32_t* chroma, const int32_t (*luma)[64], int32_t (*greenPartial)[64],
+                                BYTE* out, ptrdiff_t stride) {
+    for (int r = 0; r < 8 * V; ++r) {
+        BYTE* row = out - r * stride;
+        for (int bx = 0; bx < H; ++bx) {
+            const int b = (r >> 3) * H + bx;
+            JpegV8 y, cb;
+            JpegLoadV8(y, luma[b] + (r & 7) * 8);
+            ChromaForBlock<H>(cb, chroma + (r / V) * 8, bx);
+            JpegV8 blue = y + JPEG_DIV1024(cb * 1815);
+            JpegStoreV8(greenPartial[b] + (r & 7) * 8, y - JPEG_DIV1024(cb * 352));
+            JpegClampV8(blue);
+            BYTE* px = row + 24 * bx;
+            for (int x = 0; x < 8; ++x) px[3 * x] = static_cast<BYTE>(blue[x]);
+        }
+    }
+}
+
+// The Cr pass: red, and green from the partial green.
+template <int H, int V>
+JPEG_ALWAYS_INLINE void StoreCr(const int32_t* chroma, const int32_t (*luma)[64],
+                                const int32_t (*greenPartial)[64], BYTE* out, ptrdiff_t stride) {
+    for (int r = 0; r < 8 * V; ++r) {
+        BYTE* row = out - r * stride;
+        for (int bx = 0; bx < H; ++bx) {
+            const int b = (r >> 3) * H + bx;
+            JpegV8 y, g, cr;
+            JpegLoadV8(y, luma[b] + (r & 7) * 8);
+            JpegLoadV8(g, greenPartial[b] + (r & 7) * 8);
+            ChromaForBlock<H>(cr, chroma + (r / V) * 8, bx);
+            JpegV8 red = y + JPEG_DIV1024(cr * 1436);
+            JpegV8 green = g - JPEG_DIV1024(cr * 731);
+            JpegClampV8(red);
+            JpegClampV8(green);
+            BYTE* px = row + 24 * bx;
+            for (int x = 0; x < 8; ++x) {
+                px[3 * x + 1] = static_cast<BYTE>(green[x]);
+                px[3 * x + 2] = static_cast<BYTE>(red[x]);
+            }
+        }
+    }
+}
+
+template <int H, int V>
+JPEG_ALWAYS_INLINE void StoreChroma(int index, const int32_t* chroma, const int32_t (*luma)[64],
+                                    int32_t (*greenPartial)[64], BYTE* out, ptrdiff_t stride) {
+    if (index == 2) {
+        StoreCb<H, V>(chroma, luma, greenPartial, out, stride);
+    } else {
+        StoreCr<H, V>(chroma, luma, greenPartial, out, stride);
+    }
+}
+
+// The shapes the stage places; other shapes write nothing.
+JPEG_ALWAYS_INLINE void StorePlacedChroma(int index, const int32_t* chroma, const int32_t (*luma)[64],
+                                          int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out,
+                                          ptrdiff_t stride) {
+    if (shape.m_nMaxH == 1 && shape.m_nMaxV == 1) {
+        StoreChroma<1, 1>(index, chroma, luma, greenPartial, out, stride);
+    } else if (shape.m_nMaxH == 2 && shape.m_nMaxV == 1) {
+        StoreChroma<2, 1>(index, chroma, luma, greenPartial, out, stride);
+    } else if (shape.m_nMaxH == 2 && shape.m_nMaxV == 2) {
+        StoreChroma<2, 2>(index, chroma, luma, greenPartial, out, stride);
+    }
+}
+
+JPEG_TARGET_AVX2 void StoreChromaAvx2(int index, const int32_t* chroma, const int32_t (*luma)[64],
+                                      int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out,
+                                      ptrdiff_t stride) {
+    StorePlacedChroma(index, chroma, luma, greenPartial, shape, out, stride);
+}
+#endif
+
 }  // namespace
 
+// Interleaved scans. Where AVX2 runs, eight pixels at a time with the same per-term divisions
+// and clamping as pixel by pixel.
 void JpegStoreChromaBlock(int index, const int32_t* chroma, const int32_t (*luma)[64],
                           int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride) {
+#if JPEG_HAVE_AVX2_PATH
+    if (JpegUseAvx2()) return StoreChromaAvx2(index, chroma, luma, greenPartial, shape, out, stride);
+#endif
+    // Pixel by pixel: the reference the eight-at-a-time stage is tested against.
     if (index == 2) {
         ForEachPlacedMcuPixel(shape, out, stride, [&](BYTE* px, int b, int s, int c) {
             const int32_t y = luma[b][s], cb = chroma[c];

@@ -7,10 +7,11 @@
 #include "framework/types.h"
 
 // A sample x 1024 to a byte: below 0 gives 0, 255 x 1024 or more gives 255.
+// (Written as min and max, which vectorise: v >> 10 reaches 255 exactly from 261120 on.)
 inline BYTE JpegClamp(int32_t v) {
-    if (v < 0) return 0;
-    if (v >= 261120) return 255;
-    return static_cast<BYTE>(v >> 10);
+    const int32_t positive = v < 0 ? 0 : v;
+    const int32_t shifted = positive >> 10;
+    return static_cast<BYTE>(shifted < 255 ? shifted : 255);
 }
 
 // The MCU shapes the output stages place, by luminance blocks per MCU (maxH x maxV):

@@ -90,7 +90,9 @@ public:
     bool DcRefineScan(JpegProgressive& p);
     bool AcFirstScan(JpegProgressive& p);
     bool AcRefineScan(JpegProgressive& p);
-    int32_t* DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, int b) const;
+    bool AcRefineScanByCoefficient(JpegProgressive& p);
+    int32_t* DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, uint32_t mcuRow,
+                     uint32_t mcuColumn, int b) const;
     int32_t* AcBlock(const JpegProgressive& p, uint32_t step) const;
     void InverseTransformPlane(int component, int32_t* plane);
     void StorePlanes1x1(const int32_t* luma, const int32_t* cb, const int32_t* cr);

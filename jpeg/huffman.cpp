@@ -19,6 +19,7 @@ void JpegClearHuffTable(JpegHuffTable& table) {
         table.m_minCode[i] = -1;
     }
     std::memset(table.m_lookup, 0, sizeof(table.m_lookup));
+    std::memset(table.m_acLookup, 0, sizeof(table.m_acLookup));
 }
 
 bool JpegBuildHuffTable(JpegHuffTable& table) {
@@ -72,6 +73,19 @@ bool JpegBuildHuffTable(JpegHuffTable& table) {
             }
         }
         table.m_lookup[prefix] = entry;
+    }
+    for (uint32_t prefix = 0; prefix < (1u << kHuffLookupBits); ++prefix) {
+        const int length = table.m_lookup[prefix] >> 8, rs = table.m_lookup[prefix] & 0xFF;
+        const int size = rs & 15;
+        int32_t entry = 0;
+        if (length != 0 && size != 0 && length + size <= kHuffLookupBits) {
+            const int rest = kHuffLookupBits - length - size;
+            const uint32_t v = (prefix >> rest) & ((1u << size) - 1);
+            const uint32_t value = static_cast<uint32_t>(JpegExtend(v, size));
+            entry = static_cast<int32_t>(value << 16 | static_cast<uint32_t>(rs >> 4) << 8 |
+                                         static_cast<uint32_t>(length + size));
+        }
+        table.m_acLookup[prefix] = entry;
     }
     return true;
 }

@@ -5,6 +5,13 @@
 // an overflow undefined.
 #include "jpeg/idct.h"
 
+#include "jpeg/simd.h"
+#include "jpeg/tables.h"
+
+#if JPEG_HAVE_AVX2_PATH
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // One 1-D pass over x[0], x[step], ... x[7 step], into y the same way.
@@ -41,9 +48,107 @@ inline void Pass(const int32_t* x, int step, int32_t* y, int ystep, int32_t add)
     y[3 * ystep] = e3 - o4 + add;
 }
 
+#if JPEG_HAVE_AVX2_PATH
+// The same pass on eight columns (or rows) at once, lane by lane.
+JPEG_ALWAYS_INLINE void PassV8(const JpegV8* x, JpegV8* y) {
+    const JpegV8 t10 = x[0] + x[4], t11 = x[0] - x[4], t13 = x[2] + x[6];
+    const JpegV8 t12 = JPEG_DIV1024((x[2] - x[6]) * 1448) - t13;
+    const JpegV8 e0 = t10 + t13, e3 = t10 - t13, e1 = t11 + t12, e2 = t11 - t12;
+    const JpegV8 z13 = x[5] + x[3], z10 = x[5] - x[3], z11 = x[1] + x[7], z12 = x[1] - x[7];
+    const JpegV8 o7 = z11 + z13;
+    const JpegV8 z5 = (z10 + z12) * 1892;
+    const JpegV8 o6 = JPEG_DIV1024(z5 - z10 * 2676) - o7;
+    const JpegV8 o5 = JPEG_DIV1024((z11 - z13) * 1448) - o6;
+    const JpegV8 o4 = JPEG_DIV1024(z12 * 1108 - z5) + o5;
+    y[0] = e0 + o7;
+    y[7] = e0 - o7;
+    y[1] = e1 + o6;
+    y[6] = e1 - o6;
+    y[2] = e2 + o5;
+    y[5] = e2 - o5;
+    y[4] = e3 + o4;
+    y[3] = e3 - o4;
+}
+
+// Rows to columns, in three rounds of pairwise interleaving (32-bit, 64-bit, 128-bit).
+JPEG_ALWAYS_INLINE void TransposeV8(const JpegV8* a, JpegV8* b) {
+    const JpegV8 lo32 = {0, 8, 1, 9, 4, 12, 5, 13}, hi32 = {2, 10, 3, 11, 6, 14, 7, 15};
+    const JpegV8 lo64 = {0, 1, 8, 9, 4, 5, 12, 13}, hi64 = {2, 3, 10, 11, 6, 7, 14, 15};
+    const JpegV8 lo128 = {0, 1, 2, 3, 8, 9, 10, 11}, hi128 = {4, 5, 6, 7, 12, 13, 14, 15};
+    JpegV8 s[8], t[8];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        s[2 * i] = __builtin_shuffle(a[2 * i], a[2 * i + 1], lo32);
+        s[2 * i + 1] = __builtin_shuffle(a[2 * i], a[2 * i + 1], hi32);
+    }
+#pragma GCC unroll 2
+    for (int i = 0; i < 2; ++i) {
+#pragma GCC unroll 2
+        for (int j = 0; j < 2; ++j) {
+            t[4 * i + 2 * j] = __builtin_shuffle(s[4 * i + j], s[4 * i + j + 2], lo64);
+            t[4 * i + 2 * j + 1] = __builtin_shuffle(s[4 * i + j], s[4 * i + j + 2], hi64);
+        }
+    }
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        b[j] = __builtin_shuffle(t[j], t[j + 4], lo128);
+        b[j + 4] = __builtin_shuffle(t[j], t[j + 4], hi128);
+    }
+}
+
+// The whole block: the column pass runs on rows of eight columns, the row pass on the
+// transposed work. Columns known to be zero come out zero either way.
+JPEG_TARGET_AVX2 void InverseDctAvx2(const int32_t* coef, const int32_t* quant, int32_t levelShift, int32_t* out) {
+    JpegV8 x[8], w[8], t[8];
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+        JpegV8 c, q;
+        JpegLoadV8(c, coef + 8 * r);
+        JpegLoadV8(q, quant + 8 * r);
+        x[r] = c * q;
+    }
+    PassV8(x, w);
+    TransposeV8(w, t);
+    PassV8(t, x);
+    TransposeV8(x, w);
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) JpegStoreV8(out + 8 * r, w[r] + levelShift);
+}
+
+// Zig-zag index of each natural position: the gathers that put a zig-zag block in rows.
+alignas(32) const int32_t kZigzagOfNatural[64] = {
+    0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 29, 42, 3,  8,  12, 17, 25, 30,
+    41, 43, 9,  11, 18, 24, 31, 40, 44, 53, 10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38,
+    46, 51, 55, 60, 21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63,
+};
+
+JPEG_TARGET_AVX2 void InverseDctZigzagAvx2(const int32_t* zigzag, const int32_t* quant, int32_t levelShift,
+                                           int32_t* out) {
+    JpegV8 x[8], w[8], t[8];
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+        const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(kZigzagOfNatural + 8 * r));
+        const __m256i gathered = _mm256_i32gather_epi32(reinterpret_cast<const int*>(zigzag), index, 4);
+        JpegV8 c, q;
+        std::memcpy(&c, &gathered, sizeof c);
+        JpegLoadV8(q, quant + 8 * r);
+        x[r] = c * q;
+    }
+    PassV8(x, w);
+    TransposeV8(w, t);
+    PassV8(t, x);
+    TransposeV8(x, w);
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) JpegStoreV8(out + 8 * r, w[r] + levelShift);
+}
+#endif
+
 }  // namespace
 
 void JpegInverseDct(const int32_t* coef, const int32_t* quant, int columns, int32_t levelShift, int32_t* out) {
+#if JPEG_HAVE_AVX2_PATH
+    if (JpegUseAvx2()) return InverseDctAvx2(coef, quant, levelShift, out);
+#endif
     int32_t work[64];
     int c = 0;
     for (; c < columns; ++c) {
@@ -55,4 +160,13 @@ void JpegInverseDct(const int32_t* coef, const int32_t* quant, int columns, int3
         for (int r = 0; r < 8; ++r) work[8 * r + c] = 0;
     }
     for (int r = 0; r < 8; ++r) Pass(work + 8 * r, 1, out + 8 * r, 1, levelShift);
+}
+
+void JpegInverseDctZigzag(const int32_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out) {
+#if JPEG_HAVE_AVX2_PATH
+    if (JpegUseAvx2()) return InverseDctZigzagAvx2(zigzag, quant, levelShift, out);
+#endif
+    int32_t natural[64];
+    for (int k = 0; k < 64; ++k) natural[kZigzag[k]] = zigzag[k];
+    JpegInverseDct(natural, quant, 8, levelShift, out);
 }

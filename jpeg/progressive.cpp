@@ -1,6 +1,11 @@
 // The progressive driver (T.81 Annex G): the whole picture's coefficients are kept in three
 // planes across the scans of the frame and reconstructed once, when the stream ends.
-#include <new>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "framework/hooks.h"
 #include "jpeg/decoder.h"
@@ -10,6 +15,20 @@ namespace {
 enum WalkResult { kNextScan, kEndOfImage, kRanOut, kStop };
 
 uint32_t CeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
+
+// A zeroed plane of `blocks` blocks, or null. calloc hands a block this large over as fresh zero
+// pages, so the plane is not cleared a second time. A frame's planes are tens of megabytes that
+// the first scan touches from end to end; on Linux they are asked for in huge pages, since
+// faulting them in 4 KiB at a time costs as much as decoding a small file.
+int32_t* NewPlane(size_t blocks) {
+    void* plane = std::calloc(blocks * 64, sizeof(int32_t));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const uintptr_t page = 4096, start = (reinterpret_cast<uintptr_t>(plane) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(plane) + blocks * 256) & ~(page - 1);
+    if (plane && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+    return static_cast<int32_t*>(plane);
+}
 
 }  // namespace
 
@@ -28,9 +47,9 @@ int32_t CJpegDecoder::DecodeProgressive() {
     p.m_bStatus = true;
     const size_t blocks[3] = {lumaBlocks, mcus, mcus};
     for (int i = 0; i < 3; ++i) {
-        p.m_pPlanes[i] = new (std::nothrow) int32_t[blocks[i] * 64]();
+        p.m_pPlanes[i] = NewPlane(blocks[i]);
         if (!p.m_pPlanes[i]) {
-            for (int j = 0; j < i; ++j) delete[] p.m_pPlanes[j];
+            for (int j = 0; j < i; ++j) std::free(p.m_pPlanes[j]);
             return 0;
         }
     }
@@ -54,7 +73,7 @@ int32_t CJpegDecoder::DecodeProgressive() {
     case 4: StorePlanes2x2(p.m_pPlanes[0], p.m_pPlanes[1], p.m_pPlanes[2]); break;
     default: break;
     }
-    for (int i = 0; i < 3; ++i) delete[] p.m_pPlanes[i];
+    for (int i = 0; i < 3; ++i) std::free(p.m_pPlanes[i]);
     return ranOut || p.m_bStatus ? 1 : 0;
 }
 

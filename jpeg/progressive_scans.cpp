@@ -2,13 +2,21 @@
 // scan's MCUs, AC first and refinement scans over one component's blocks. They only add to or
 // overwrite coefficients in the planes; the driver reconstructs the picture afterwards.
 #include "jpeg/decoder.h"
+#include "jpeg/simd.h"
 #include "jpeg/tables.h"
 
-// Block b (raster order within the MCU) of a DC scan component in MCU `mcu`.
-int32_t* CJpegDecoder::DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, int b) const {
+// Block b (raster order within the MCU) of a DC scan component in MCU `mcu`, at MCU row mcuRow
+// and column mcuColumn (the scans count them as they go rather than divide).
+int32_t* CJpegDecoder::DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu,
+                               uint32_t mcuRow, uint32_t mcuColumn, int b) const {
     if (c.m_nIndex == 1) {
-        const uint32_t row = mcu / m_nMcusPerRow * m_nScanMaxV + b / c.m_nH;
-        const uint32_t column = mcu % m_nMcusPerRow * m_nScanMaxH + b % c.m_nH;
+        int blockRow = 0, blockColumn = b;  // b / H and b % H: b < 4 and H is 1 or 2
+        while (blockColumn >= c.m_nH) {
+            blockColumn -= c.m_nH;
+            ++blockRow;
+        }
+        const uint32_t row = mcuRow * m_nScanMaxV + static_cast<uint32_t>(blockRow);
+        const uint32_t column = mcuColumn * m_nScanMaxH + static_cast<uint32_t>(blockColumn);
         return p.m_pPlanes[0] + (static_cast<size_t>(row) * p.m_nRowBlocks + column) * 64;
     }
     return p.m_pPlanes[c.m_nIndex == 2 ? 1 : 2] + static_cast<size_t>(mcu) * 64;
@@ -19,7 +27,8 @@ int32_t* CJpegDecoder::DcBlock(const JpegProgressive& p, const JpegScanComponent
 int32_t* CJpegDecoder::AcBlock(const JpegProgressive& p, uint32_t step) const {
     const JpegScanComponent& c = m_pScanComponents[0];
     if (c.m_nIndex == 1) {
-        return p.m_pPlanes[0] + (static_cast<size_t>(step) + step / m_nMcusPerRow * p.m_nRowPadBlock) * 64;
+        const size_t pad = p.m_nRowPadBlock != 0 ? step / m_nMcusPerRow : 0;
+        return p.m_pPlanes[0] + (static_cast<size_t>(step) + pad) * 64;
     }
     return p.m_pPlanes[c.m_nIndex == 2 ? 1 : 2] + static_cast<size_t>(step) * 64;
 }
@@ -27,8 +36,10 @@ int32_t* CJpegDecoder::AcBlock(const JpegProgressive& p, uint32_t step) const {
 bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
-    for (uint32_t t = 0; t < m_nTotalMcus; ++t) {
-        if (!Restart(p, bits, t)) return false;
+    uint32_t mcuRow = 0, mcuColumn = 0;  // of MCU t, counted along
+    for (uint32_t t = 0; t < m_nTotalMcus; ++t, mcuColumn = mcuColumn + 1 < m_nMcusPerRow ? mcuColumn + 1 : 0,
+                  mcuRow += mcuColumn == 0 ? 1 : 0) {
+        if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         for (uint32_t i = 0; i < m_nScanComponents; ++i) {
             JpegScanComponent& c = m_pScanComponents[i];
             const JpegHuffTable& table = m_dcTables[c.m_nTd];
@@ -41,7 +52,7 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
                     return false;
                 }
                 c.m_nDcPred += JpegExtend(static_cast<uint32_t>(v), s) * weight;
-                DcBlock(p, c, t, b)[0] = c.m_nDcPred;
+                DcBlock(p, c, t, mcuRow, mcuColumn, b)[0] = c.m_nDcPred;
             }
         }
     }
@@ -52,8 +63,10 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
 bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
-    for (uint32_t t = 0; t < m_nTotalMcus; ++t) {
-        if (!Restart(p, bits, t)) return false;
+    uint32_t mcuRow = 0, mcuColumn = 0;  // of MCU t, counted along
+    for (uint32_t t = 0; t < m_nTotalMcus; ++t, mcuColumn = mcuColumn + 1 < m_nMcusPerRow ? mcuColumn + 1 : 0,
+                  mcuRow += mcuColumn == 0 ? 1 : 0) {
+        if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         for (uint32_t i = 0; i < m_nScanComponents; ++i) {
             const JpegScanComponent& c = m_pScanComponents[i];
             for (int b = 0; b < c.m_nBlocks; ++b) {
@@ -62,7 +75,7 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
                     SaveBits(bits);
                     return false;
                 }
-                DcBlock(p, c, t, b)[0] += bit * weight;  // the low bits are still zero
+                DcBlock(p, c, t, mcuRow, mcuColumn, b)[0] += bit * weight;  // the low bits are still zero
             }
         }
     }
@@ -77,13 +90,22 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
     JpegBitReader bits = LoadBits();
     bool aborted = false;
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
-        if (!Restart(p, bits, t)) return false;
+        if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         if (p.m_nEobRun > 0) {
             --p.m_nEobRun;
             continue;
         }
         int32_t* block = AcBlock(p, t);
         for (int k = start; k <= end;) {
+            int run;
+            int32_t value;
+            if (bits.DecodeAcValue(table, run, value)) {
+                k += run;  // an overshooting run lands on the block's last coefficient
+                block[k < 63 ? k : 63] = value * weight;
+                ++k;
+                p.m_bStatus = true;
+                continue;
+            }
             int32_t rs, v = 0;
             p.m_bStatus = bits.HuffDecode(table, rs);
             if (!p.m_bStatus) {
@@ -92,13 +114,14 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             }
             const int r = rs >> 4, s = rs & 15;
             if (s != 0) {
-                k += r;  // an overshooting run lands on the padded zig-zag table's 63
+                k += r;  // an overshooting run lands on the block's last coefficient
                 p.m_bStatus = bits.ReceiveBits(s, v);
                 if (!p.m_bStatus) {
                     aborted = true;
                     break;
                 }
-                block[kZigzag[k++]] = JpegExtend(static_cast<uint32_t>(v), s) * weight;
+                block[k < 63 ? k : 63] = JpegExtend(static_cast<uint32_t>(v), s) * weight;
+                ++k;
             } else if (r == 15) {
                 k += 16;
             } else {
@@ -112,7 +135,127 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
     return !aborted;
 }
 
+// The walk over coefficients with history goes by a mask of the block's nonzero coefficients
+// (the planes keep zig-zag order, so bit k is coefficient k): the corrections are read and
+// applied in the same order, one bit per coefficient with history, as a walk that tests the
+// coefficients one by one.
 bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
+    const int32_t weight = 1 << m_nApproxLow;
+    const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
+    const JpegHuffTable& table = *m_pAcTable;
+    const uint64_t band = end >= 63 ? ~uint64_t(0) : (uint64_t(1) << (end + 1)) - 1;
+    JpegBitReader bits = LoadBits();
+    if (bits.m_bSerial) return AcRefineScanByCoefficient(p);
+    bool aborted = false;
+    int32_t* block = nullptr;
+    uint64_t history = 0;  // the block's nonzero coefficients within the band
+    // Bit k and those above it (k <= 63).
+    auto from = [](int k) { return ~uint64_t(0) << k; };
+    // Corrects the coefficients of mask m with history, lowest first: a 1 raises a magnitude
+    // by the weight. False when a bit could not be read.
+    auto correct = [&](uint64_t m) {
+        if (m == 0) return true;
+        // The span from the lowest to the highest coefficient bounds the bits needed: when
+        // that many are buffered, they are taken straight from the buffer.
+        const int span = 64 - __builtin_clzll(m) - __builtin_ctzll(m);
+        if (bits.m_nBitsLeft < span) bits.Fill();
+        if (bits.m_nBitsLeft >= span) {
+            uint64_t buffer = bits.m_bitBuffer;
+            int taken = 0;
+            for (; m != 0; m &= m - 1, ++taken) {
+                int32_t& coef = block[__builtin_ctzll(m)];
+                const int32_t bit = static_cast<int32_t>(buffer >> 63);
+                buffer <<= 1;
+                coef += bit * (coef >= 0 ? weight : -weight);
+            }
+            bits.m_bitBuffer = buffer;
+            bits.m_nBitsLeft -= taken;
+            return true;
+        }
+        for (; m != 0; m &= m - 1) {
+            const int32_t bit = bits.ReadBitOrMarker();
+            if (bit < 0) return !(aborted = true);
+            int32_t& coef = block[__builtin_ctzll(m)];
+            coef += bit * (coef >= 0 ? weight : -weight);
+        }
+        return true;
+    };
+    // The coefficients without history from k on, after skipping `skip` of them (k <= end).
+    auto zerosAfter = [&](int k, int skip) {
+        uint64_t zeros = ~history & band & from(k);
+        for (int i = 0; i < skip && zeros != 0; ++i) zeros &= zeros - 1;
+        return zeros;
+    };
+    for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
+        if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
+        block = AcBlock(p, t);
+        history = JpegNonzeroMask(block) & band;
+        int k = start;
+        if (p.m_nEobRun > 0) {
+            --p.m_nEobRun;
+            if (k <= end) correct(history & from(k));
+            continue;
+        }
+        while (k <= end && !aborted) {
+            int32_t rs, v = 0, value = 0;
+            int r = 0, s = 1;
+            if (bits.DecodeAcValue(table, r, value)) {
+                p.m_bStatus = true;  // a symbol and its magnitude bits, both read
+            } else {
+                p.m_bStatus = bits.HuffDecode(table, rs);
+                if (!p.m_bStatus) {
+                    aborted = true;
+                    break;
+                }
+                r = rs >> 4;
+                s = rs & 15;
+                if (s != 0) {
+                    // A newly nonzero coefficient: its bit comes before any correction.
+                    p.m_bStatus = bits.ReceiveBits(s, v);
+                    if (!p.m_bStatus) {
+                        aborted = true;
+                        break;
+                    }
+                    value = JpegExtend(static_cast<uint32_t>(v), s);
+                }
+            }
+            if (s != 0) {
+                // The new coefficient lands on the (r + 1)th coefficient without history; those
+                // with history before it are corrected on the way. With none left the block ends.
+                const uint64_t zeros = zerosAfter(k, r);
+                if (zeros == 0) {
+                    correct(history & from(k));
+                    break;
+                }
+                const uint64_t target = zeros & (~zeros + 1);
+                if (!correct(history & from(k) & (target - 1))) break;
+                k = __builtin_ctzll(target);
+                block[k++] = value * weight;
+            } else if (r == 15) {
+                // ZRL: sixteen coefficients without history passed, those with history corrected.
+                const uint64_t zeros = zerosAfter(k, 15);
+                if (zeros == 0) {
+                    correct(history & from(k));
+                    break;
+                }
+                const uint64_t sixteenth = zeros & (~zeros + 1);
+                if (!correct(history & from(k) & (sixteenth - 1))) break;
+                k = __builtin_ctzll(sixteenth) + 1;
+            } else {
+                p.m_bStatus = bits.ReceiveBits(r, v);  // recorded, not tested
+                p.m_nEobRun = (1u << r) + static_cast<uint32_t>(v) - 1;
+                correct(history & from(k));
+                break;
+            }
+        }
+    }
+    SaveBits(bits);
+    return !aborted;
+}
+
+// The same walk coefficient by coefficient: the reference for the one above, taken with the
+// bit-serial reader.
+bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
     const JpegHuffTable& table = *m_pAcTable;
@@ -127,13 +270,13 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     };
     // Corrects the coefficients with history from k on; stops at one without, or past the band.
     auto passHistory = [&](int32_t* block, int& k) {
-        for (; k <= end && block[kZigzag[k]] != 0; ++k) {
-            if (!correct(block[kZigzag[k]])) return false;
+        for (; k <= end && block[k] != 0; ++k) {
+            if (!correct(block[k])) return false;
         }
         return true;
     };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
-        if (!Restart(p, bits, t)) return false;
+        if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         int32_t* block = AcBlock(p, t);
         int k = start;
         if (p.m_nEobRun > 0) {
@@ -159,7 +302,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
                 for (int i = 0; i < r && passHistory(block, k); ++i) ++k;
                 if (aborted || !passHistory(block, k)) break;
                 if (k > end) break;  // damaged data: no room left in the band, the block ends
-                block[kZigzag[k++]] = JpegExtend(static_cast<uint32_t>(v), s) * weight;
+                block[k++] = JpegExtend(static_cast<uint32_t>(v), s) * weight;
             } else if (r == 15) {
                 for (int i = 0; i < 16 && passHistory(block, k); ++i) ++k;
             } else {

@@ -3,6 +3,11 @@
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 #include "jpeg/idct.h"
+#include "jpeg/simd.h"
+
+#if JPEG_HAVE_AVX2_PATH
+#include <immintrin.h>
+#endif
 
 void CJpegDecoder::InverseTransformPlane(int component, int32_t* plane) {
     const size_t blocks = component == 0 ? size_t(m_nMaxH) * m_nMaxV * m_nTotalMcus : m_nTotalMcus;
@@ -10,7 +15,13 @@ void CJpegDecoder::InverseTransformPlane(int component, int32_t* plane) {
     const int32_t shift = component == 0 ? m_nLevelShift : 0;
     for (size_t b = 0; b < blocks; ++b) {
         int32_t* block = plane + b * 64;
-        JpegInverseDct(block, quant, 8, shift, block);
+        if ((JpegNonzeroMask(block) & ~uint64_t(1)) == 0) {
+            // DC alone: every output of both passes is the dequantised DC.
+            const int32_t value = quant[0] * block[0] + shift;
+            for (int i = 0; i < 64; ++i) block[i] = value;
+        } else {
+            JpegInverseDctZigzag(block, quant, shift, block);
+        }
     }
 }
 
@@ -26,10 +37,11 @@ struct PlaneStore {
     uint32_t totalMcus;
 };
 
-// Every MCU of maxH x maxV luminance blocks. Each chroma sample's offsets are worked out once,
+// Every MCU of maxH x maxV luminance blocks, pixel by pixel (the reference the AVX2 store is
+// tested against). Each chroma sample's offsets are worked out once,
 // green with a single division of the sum, and serve its maxH x maxV pixels.
 template <int H, int V>
-void StorePlanes(const PlaneStore& s) {
+void StorePlanesPixels(const PlaneStore& s) {
     const size_t rowBlocks = size_t(H) * s.mcusPerRow;
     for (uint32_t t = 0; t < s.totalMcus; ++t) {
         const uint32_t mx = t % s.mcusPerRow, my = t / s.mcusPerRow;
@@ -60,16 +72,83 @@ void StorePlanes(const PlaneStore& s) {
     }
 }
 
+#if JPEG_HAVE_AVX2_PATH
+// Eight pixels' blue, green and red (0 .. 255 each) as 24 bytes at px: each half of the vector
+// packs its four pixels into 12 bytes, stored as 8 + 4 so that nothing beyond them is written.
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreBgr8(BYTE* px, const JpegV8& blue, const JpegV8& green,
+                                                  const JpegV8& red) {
+    const JpegV8 bgr = blue | (green << 8) | (red << 16);
+    __m256i v;
+    std::memcpy(&v, &bgr, sizeof v);
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    v = _mm256_shuffle_epi8(v, pack);
+    const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(px), lo);
+    const int32_t loTail = _mm_extract_epi32(lo, 2);
+    std::memcpy(px + 8, &loTail, 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(px + 12), hi);
+    const int32_t hiTail = _mm_extract_epi32(hi, 2);
+    std::memcpy(px + 20, &hiTail, 4);
+}
+
+// The same store eight pixels at a time: the offsets of one row of chroma samples at once.
+template <int H, int V>
+JPEG_TARGET_AVX2 void StorePlanesAvx2(const PlaneStore& s) {
+    const size_t rowBlocks = size_t(H) * s.mcusPerRow;
+    for (uint32_t t = 0; t < s.totalMcus; ++t) {
+        const uint32_t mx = t % s.mcusPerRow, my = t / s.mcusPerRow;
+        BYTE* mcu = s.out - static_cast<ptrdiff_t>(my) * 8 * V * s.stride + static_cast<ptrdiff_t>(mx) * 24 * H;
+        const int32_t* cb = s.cb + size_t(t) * 64;
+        const int32_t* cr = s.cr + size_t(t) * 64;
+        const int32_t* luma = s.luma + (size_t(my) * V * rowBlocks + size_t(mx) * H) * 64;
+        for (int cy = 0; cy < 8; ++cy) {
+            JpegV8 b, r;
+            JpegLoadV8(b, cb + 8 * cy);
+            JpegLoadV8(r, cr + 8 * cy);
+            JpegV8 off[3] = {JPEG_DIV1024(1815 * b), JPEG_DIV1024(731 * r + 352 * b), JPEG_DIV1024(1436 * r)};
+            for (int half = 0; half < H; ++half) {
+                // The offsets of the eight pixels of luminance block column `half`.
+                JpegV8 o[3] = {off[0], off[1], off[2]};
+                if (H == 2) {
+                    const JpegV8 left = {0, 0, 1, 1, 2, 2, 3, 3}, right = {4, 4, 5, 5, 6, 6, 7, 7};
+                    for (JpegV8& v : o) v = __builtin_shuffle(v, half == 0 ? left : right);
+                }
+                for (int dy = 0; dy < V; ++dy) {
+                    const int y = cy * V + dy;
+                    const int32_t* block = luma + (size_t(y >> 3) * rowBlocks + size_t(half)) * 64;
+                    JpegV8 lum;
+                    JpegLoadV8(lum, block + ((y & 7) << 3));
+                    JpegV8 blue = lum + o[0], green = lum - o[1], red = lum + o[2];
+                    JpegClampV8(blue);
+                    JpegClampV8(green);
+                    JpegClampV8(red);
+                    StoreBgr8(mcu - y * s.stride + 24 * half, blue, green, red);
+                }
+            }
+        }
+    }
+}
+#endif
+
+template <int H, int V>
+void StoreAll(const PlaneStore& s) {
+#if JPEG_HAVE_AVX2_PATH
+    if (JpegUseAvx2()) return StorePlanesAvx2<H, V>(s);
+#endif
+    StorePlanesPixels<H, V>(s);
+}
+
 }  // namespace
 
 void CJpegDecoder::StorePlanes1x1(const int32_t* luma, const int32_t* cb, const int32_t* cr) {
-    StorePlanes<1, 1>({luma, cb, cr, m_pOut, m_nStride, m_nMcusPerRow, m_nTotalMcus});
+    StoreAll<1, 1>({luma, cb, cr, m_pOut, m_nStride, m_nMcusPerRow, m_nTotalMcus});
 }
 
 void CJpegDecoder::StorePlanes2x1(const int32_t* luma, const int32_t* cb, const int32_t* cr) {
-    StorePlanes<2, 1>({luma, cb, cr, m_pOut, m_nStride, m_nMcusPerRow, m_nTotalMcus});
+    StoreAll<2, 1>({luma, cb, cr, m_pOut, m_nStride, m_nMcusPerRow, m_nTotalMcus});
 }
 
 void CJpegDecoder::StorePlanes2x2(const int32_t* luma, const int32_t* cb, const int32_t* cr) {
-    StorePlanes<2, 2>({luma, cb, cr, m_pOut, m_nStride, m_nMcusPerRow, m_nTotalMcus});
+    StoreAll<2, 2>({luma, cb, cr, m_pOut, m_nStride, m_nMcusPerRow, m_nTotalMcus});
 }

@@ -52,3 +52,11 @@
 #define IDM_SYS_ABOUT             16
 #define IDM_SYS_CENTRE            32
 #define IDM_SYS_COMMENT           48
+
+// Controls and commands of the secondary dialogs (res/dialogs.rc)
+#define IDC_COMMENT_TITLE         1006
+#define IDC_COMMENT_TEXT          1007
+#define IDC_IMAGE_LIST_VIEW       1008
+#define IDC_COMMENT_FILE_INFO     1009
+#define IDM_LIST_CLOSE            32790
+#define IDM_LIST_JUMP             32792

@@ -5,7 +5,7 @@
 // picture and painting (picture.cpp, sizing.cpp, paint.cpp), pages, title and timers
 // (navigation.cpp), commands and menus (commands.cpp, menus.cpp), the mouse (mouse.cpp), the
 // message dispatch (messages.cpp), and the commands of the secondary dialogs, restoring and the
-// wallpaper (secondary_commands.cpp).
+// wallpaper (about_dlg.cpp, comment_dlg.cpp, image_list_dlg.cpp, restore.cpp, wallpaper.cpp).
 #pragma once
 #include <windows.h>
 
@@ -48,7 +48,8 @@ public:
     void CentreWindowOnScreen();
     void FitWindowToPicture();
 
-    // Secondary dialogs, restoring and the wallpaper (secondary_commands.cpp).
+    // Secondary dialogs (about_dlg.cpp, comment_dlg.cpp, image_list_dlg.cpp), restoring (restore.cpp)
+    // and the wallpaper (wallpaper.cpp).
     void ShowCommentDialog();               // 32781, system 48, timer 105
     void ShowAboutBox();                    // 32773, system 16
     void ShowPictureList();                 // 32791

@@ -10,18 +10,10 @@ namespace {
 
 CWinApp* g_pApp = nullptr;
 
-CString LoadResourceString(UINT nID) {
-    const wchar_t* pText = nullptr;
-    // With a buffer size of 0 LoadStringW returns a read-only pointer into the resource.
-    int n = ::LoadStringW(AfxGetResourceHandle(), nID, reinterpret_cast<wchar_t*>(&pText), 0);
-    if (n <= 0 || !pText) return CString();
-    return CString(reinterpret_cast<const CString::Char*>(pText), static_cast<size_t>(n));
-}
-
 int Win32MessageBox(const CString& text, UINT nType) {
     CWnd* pMain = AfxGetMainWnd();
     HWND hOwner = pMain ? pMain->m_hWnd : nullptr;
-    CString caption = LoadResourceString(AFX_IDS_APP_TITLE);
+    CString caption = AfxLoadString(AFX_IDS_APP_TITLE);
     return ::MessageBoxW(hOwner, text.GetString(), caption.GetString(), nType);
 }
 
@@ -33,6 +25,14 @@ void Win32SetMainWindowText(const CString& text) {
 const FrameworkBackend kWin32Backend = {Win32MessageBox, Win32SetMainWindowText};
 
 }  // namespace
+
+CString AfxLoadString(UINT nID) {
+    const wchar_t* pText = nullptr;
+    // With a buffer size of 0 LoadStringW returns a read-only pointer into the resource.
+    int n = ::LoadStringW(AfxGetResourceHandle(), nID, reinterpret_cast<wchar_t*>(&pText), 0);
+    if (n <= 0 || !pText) return CString();
+    return CString(reinterpret_cast<const CString::Char*>(pText), static_cast<size_t>(n));
+}
 
 CWinApp::CWinApp() { g_pApp = this; }
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <windows.h>
 
+#include "framework/cstring.h"
+
 class CWnd;
 
 class CWinApp {
@@ -34,6 +36,9 @@ CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 // The module that holds the dialogs, menus, strings, icons and cursors: the executable.
 HINSTANCE AfxGetResourceHandle();
+
+// A string of the resource module's string table; empty when there is none.
+CString AfxLoadString(UINT nID);
 
 // The string table's application title, the caption of every message box.
 constexpr UINT AFX_IDS_APP_TITLE = 57344;

@@ -7,6 +7,7 @@
 
 #include "framework/hooks.h"
 #include "jpeg/decoder.h"
+#include "jpeg/simd.h"
 
 int Decoded::Grey(uint32_t x, uint32_t y) const {
     const uint8_t* p = At(x, y);
@@ -23,9 +24,16 @@ Decoded DecodeJpeg(const Bytes& file, bool serial, uint8_t fill) {
         Bytes bitmap(size_t(stride) * height, fill);
         BYTE* top = height ? bitmap.data() + size_t(height - 1) * stride : bitmap.data();
         if (serial) {
+            // The reference: bit by bit, and the plain builds of the transform and colour loops.
             CJpegDecoder decoder;
             decoder.m_bSerialHuffman = true;
+#if JPEG_HAVE_AVX2_PATH
+            g_bJpegAllowAvx2 = false;
+#endif
             d.result = decoder.Decode(file.data(), static_cast<uint32_t>(file.size()), top, stride);
+#if JPEG_HAVE_AVX2_PATH
+            g_bJpegAllowAvx2 = true;
+#endif
             d.info = {decoder.m_nHeight, decoder.m_nWidth};
         } else {
             d.result = JpegDecode(file.data(), static_cast<uint32_t>(file.size()), top, stride, &d.info);

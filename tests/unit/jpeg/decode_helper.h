@@ -22,7 +22,8 @@ struct Decoded {
     int Grey(uint32_t x, uint32_t y) const;
 };
 
-// serial: every code decoded bit by bit without reading ahead (the reference path).
+// serial: every code decoded bit by bit without reading ahead, and the plain builds of the
+// transform and colour loops (the reference path).
 // fill: the buffer's initial content.
 Decoded DecodeJpeg(const Bytes& file, bool serial = false, uint8_t fill = 0);
 

@@ -202,3 +202,20 @@ TEST_F(Reference, SystemPhotographsDecodeCloseToDjpeg) {
     if (!found) GTEST_SKIP() << "the photographs of mate-backgrounds are not installed";
     std::cout << "  minimum PSNR: " << g_minimumPsnr << " dB\n";
 }
+
+// Real photographs through the fast path (wide bit buffer, combined look-ups, the AVX2 loops
+// where the processor has them, the mask walk of refinement scans) and through the reference
+// (bit by bit, scalar loops, coefficient by coefficient): the same bytes. A progressive frame
+// with successive approximation, and a baseline 4:2:0 one.
+TEST_F(Reference, SystemPhotographsDecodeTheSameBothWays) {
+    const fs::path dir = "/usr/share/backgrounds/mate";
+    int found = 0;
+    for (const char* name : {"abstract/Elephants.jpg", "nature/Garden.jpg"}) {
+        const fs::path path = dir / name;
+        if (!fs::exists(path)) continue;
+        ++found;
+        const Bytes file = ReadFileBytes(path.string());
+        ExpectSameDecoding(DecodeJpeg(file), DecodeJpeg(file, true), name);
+    }
+    if (!found) GTEST_SKIP() << "the photographs of mate-backgrounds are not installed";
+}

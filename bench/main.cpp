@@ -1,0 +1,66 @@
+// album-bench: our JPEG decoder beside libjpeg-turbo and stb_image on the same photographs, and
+// the imaging layer's RLE8 expansion and halftone dither. Outputs are checked before anything is
+// timed; the tables at the end give the medians, the ratios and the targets met or missed.
+// Google Benchmark's flags (--benchmark_filter=...) pass through.
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/imaging_bench.h"
+#include "bench/jpeg_bench.h"
+#include "bench/pictures.h"
+#include "bench/summary.h"
+#include "framework/hooks.h"
+
+namespace {
+
+// The progress caption goes nowhere, as it would to a window; recording it would grow a list.
+int NoMessageBox(const CString&, UINT) { return 1; }
+void NoCaption(const CString&) {}
+const FrameworkBackend kQuietBackend = {NoMessageBox, NoCaption};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Our defaults go first, so that flags given on the command line override them. The
+    // repetitions of all benchmarks are interleaved at random, so that a change in the machine's
+    // load during the run falls on every decoder alike instead of on whichever ran then.
+    std::vector<char*> args = {argv[0]};
+    std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRepetitions);
+    char* defaults[] = {const_cast<char*>(repetitions.c_str()), const_cast<char*>("--benchmark_min_time=0.2"),
+                        const_cast<char*>("--benchmark_min_warmup_time=0.1"),
+                        const_cast<char*>("--benchmark_report_aggregates_only=true"),
+                        const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    args.insert(args.end(), std::begin(defaults), std::end(defaults));
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+    AfxSetBackend(&kQuietBackend);
+
+    std::vector<BenchJpeg> pictures;
+    ImagingInputs imaging;
+    if (!MakeInputs() || !LoadBenchJpegs(&pictures) || !LoadImagingInputs(&imaging)) return 1;
+
+    // Measured first, in a process that has not yet held the benchmarks' buffers.
+    JpegMemoryReport memory = MeasureJpegMemory(pictures);
+    if (!CheckJpegOutputs(pictures) || !CheckImaging(imaging)) {
+        std::fprintf(stderr, "album-bench: an output is wrong; nothing was timed\n");
+        return 1;
+    }
+
+    RegisterJpegBenchmarks(pictures);
+    RegisterImagingBenchmarks(imaging);
+    MedianCollector medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
+    benchmark::Shutdown();
+
+    int missed = PrintJpegTable(pictures, medians);
+    missed += PrintImagingTable(imaging, medians);
+    missed += PrintJpegMemory(memory);
+    std::printf("\nTargets missed: %d\n", missed);
+    return 0;
+}

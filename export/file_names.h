@@ -1,0 +1,16 @@
+// Names of the files the viewer writes beside itself: a name part from the album, then our own
+// extension.
+#pragma once
+#include "framework/cstring.h"
+#include "framework/types.h"
+
+// The name part for picture number (1-based) of count in an album without entry names: the
+// album title, then the number with thousands commas, left-padded with "0" to the width of count
+// written the same way (旅行03 for 3 of 12, 旅行00005 for 5 of 1,200, 旅行1,000).
+CString NumberedFileBase(const CString& title, UINT number, UINT count);
+
+// ".", then the entry's format text ("BMP", "JPG" or empty, Shift_JIS bytes).
+CString FormatSuffix(const char* format);
+
+// The wallpaper file is the shown picture's name with this extension.
+inline CString WallpaperSuffix() { return CString(L".BMP"); }

@@ -1,0 +1,35 @@
+// CListCtrl: a list view control (SysListView32 of common controls 6) in report view, which
+// belongs to a dialog; its owner binds m_hWnd to the control. It does not own the window. A
+// double click reaches the dialog as WM_NOTIFY with NM_DBLCLK. Precondition of every operation:
+// m_hWnd is a valid list view. Each one sends the one LVM_ message it names and returns that
+// message's result.
+#pragma once
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "framework/cstring.h"
+#include "framework/win32/wnd.h"
+
+class CListCtrl : public CWnd {
+public:
+    // LVM_INSERTCOLUMN: a column with its header text, alignment (LVCFMT_*) and width in pixels;
+    // returns its index or -1.
+    int InsertColumn(int nCol, const CString& heading, int nFormat = LVCFMT_LEFT, int nWidth = -1);
+    // LVM_INSERTITEM: a row with the text of its first column; returns its position or -1.
+    int InsertItem(int nItem, const CString& text);
+    // LVM_SETITEMTEXT: the text of one column (nSubItem) of a row.
+    BOOL SetItemText(int nItem, int nSubItem, const CString& text);
+    // LVM_SETITEMSTATE: the state bits of nMask (LVIS_*) of a row set to nState.
+    BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+    // LVM_ENSUREVISIBLE: scrolls the row into view; bPartialOK accepts a partly visible row.
+    BOOL EnsureVisible(int nItem, BOOL bPartialOK);
+    // LVM_GETNEXTITEM: the first row after nItem (-1: from the start) with the LVNI_* flags,
+    // or -1.
+    int GetNextItem(int nItem, int nFlags) const;
+
+private:
+    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+        return ::SendMessageW(m_hWnd, message, wParam, lParam);
+    }
+};

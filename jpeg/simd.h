@@ -1,0 +1,46 @@
+// Eight 32-bit lanes with GCC's vector extensions: the compiler lowers them to AVX2 inside
+// functions built for it (JPEG_TARGET_AVX2), to SSE2 pairs or plain code elsewhere. Lanes wrap
+// like the library's scalar arithmetic (-fwrapv).
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+typedef int32_t JpegV8 __attribute__((vector_size(32)));
+
+#define JPEG_ALWAYS_INLINE inline __attribute__((always_inline))
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define JPEG_HAVE_AVX2_PATH 1
+#define JPEG_TARGET_AVX2 __attribute__((target("avx2")))
+// Cleared by tests to run the plain builds, the reference the AVX2 ones are compared with.
+extern bool g_bJpegAllowAvx2;
+// Whether the AVX2 builds of the hot loops run: the processor has AVX2 (asked once) and they
+// are allowed.
+inline bool JpegUseAvx2() {
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return avx2 && g_bJpegAllowAvx2;
+}
+#else
+#define JPEG_HAVE_AVX2_PATH 0
+inline bool JpegUseAvx2() { return false; }
+#endif
+
+// Signed division by 1024 rounding toward zero (a macro: vectors passed by value would change
+// the calling convention between the builds).
+#define JPEG_DIV1024(a) (((a) + (((a) >> 31) & 1023)) >> 10)
+
+// Vectors go by reference: passed by value they would change the calling convention between
+// the AVX2 and the plain builds.
+
+// Clamps samples x 1024 to byte values: below 0 gives 0, 261120 (255 x 1024) and more 255.
+JPEG_ALWAYS_INLINE void JpegClampV8(JpegV8& v) {
+    const JpegV8 zero = {0, 0, 0, 0, 0, 0, 0, 0}, top = {255, 255, 255, 255, 255, 255, 255, 255};
+    v = (v < zero ? zero : v) >> 10;
+    v = v > top ? top : v;
+}
+
+JPEG_ALWAYS_INLINE void JpegLoadV8(JpegV8& v, const int32_t* p) { std::memcpy(&v, p, sizeof v); }
+JPEG_ALWAYS_INLINE void JpegStoreV8(int32_t* p, const JpegV8& v) { std::memcpy(p, &v, sizeof v); }
+
+// Bit k set where coefficient k of the 64 is nonzero.
+uint64_t JpegNonzeroMask(const int32_t* block);

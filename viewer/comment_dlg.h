@@ -1,0 +1,23 @@
+// CCommentDlg: the album author's comment (template 133) with a line about the current picture.
+#pragma once
+#include <cstdint>
+
+#include "framework/cstring.h"
+#include "framework/win32/dialog.h"
+
+class CCommentDlg : public CDialog {
+public:
+    CCommentDlg();
+
+    // Set by the creator before DoModal.
+    CString m_strCommentTitle;
+    CString m_strComment;
+    CString m_strFileInfo;
+
+protected:
+    // Icon 128 for the window; the three texts into their controls.
+    BOOL OnInitDialog() override;
+};
+
+// "縦：h。横：w。サイズ：sバイト", the numbers with thousands commas.
+CString PictureFactsLine(uint32_t height, uint32_t width, uint32_t size);

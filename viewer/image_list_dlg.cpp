@@ -1,0 +1,87 @@
+#include "viewer/image_list_dlg.h"
+
+#include <commctrl.h>
+
+#include <new>
+
+#include "album/format_number.h"
+#include "res/resource.h"
+#include "viewer/album_viewer_dlg.h"
+#include "viewer/dialog_icon.h"
+
+CImageListDlg::CImageListDlg() : CDialog(IDD_IMAGE_LIST) {}
+
+BOOL CImageListDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDialogIcon(*this, IDI_MAINFRAME);
+    m_list.m_hWnd = ::GetDlgItem(m_hWnd, IDC_IMAGE_LIST_VIEW);
+    if (!m_list.m_hWnd || !m_pEntries) return TRUE;
+    InsertColumns();
+    InsertRows();
+    if (m_nPage >= 1 && m_nPage <= m_nCount) {
+        int row = static_cast<int>(m_nPage - 1);
+        m_list.EnsureVisible(row, TRUE);
+        m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    return TRUE;
+}
+
+void CImageListDlg::InsertColumns() {
+    int nCol = 0;
+    m_list.InsertColumn(nCol++, CString(L"連番"), LVCFMT_RIGHT, 50);
+    // The name column only for albums with names, judged by the first entry.
+    if (m_nCount > 0 && m_pEntries[0].name[0] != '\0') m_list.InsertColumn(nCol++, CString(L"名前"), LVCFMT_RIGHT, 90);
+    m_list.InsertColumn(nCol++, CString(L"サイズ(ﾊﾞｲﾄ)"), LVCFMT_RIGHT, 90);
+    m_list.InsertColumn(nCol, CString(L"画像形式"), LVCFMT_RIGHT, 50);
+}
+
+void CImageListDlg::InsertRows() {
+    for (UINT i = 0; i < m_nCount; ++i) {
+        const AlbumEntry& entry = m_pEntries[i];
+        int row = m_list.InsertItem(static_cast<int>(i), FormatNumber(i + 1));
+        if (row < 0) return;
+        // A row without a name moves its size and format one column to the left.
+        int nCol = 1;
+        if (entry.name[0] != '\0') m_list.SetItemText(row, nCol++, CStringFromShiftJis(entry.name));
+        m_list.SetItemText(row, nCol++, FormatNumber(entry.size));
+        m_list.SetItemText(row, nCol, CStringFromShiftJis(entry.format));
+    }
+}
+
+BOOL CImageListDlg::OnCmdMsg(UINT nID, UINT) {
+    switch (nID) {
+    case IDM_LIST_CLOSE: EndDialog(IDOK); return TRUE;
+    case IDM_LIST_JUMP: OnJump(); return TRUE;
+    default: return FALSE;
+    }
+}
+
+BOOL CImageListDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const NMHDR* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (wParam == IDC_IMAGE_LIST_VIEW && pHeader->code == static_cast<UINT>(NM_DBLCLK)) {
+        OnJump();
+        *pResult = 0;
+        return TRUE;
+    }
+    return CDialog::OnNotify(wParam, lParam, pResult);
+}
+
+void CImageListDlg::OnJump() {
+    int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0) return;
+    EndDialog(static_cast<int>(row + kJumpResultBase));
+}
+
+void CAlbumViewerDlg::ShowPictureList() {
+    CImageListDlg* pDlg = new (std::nothrow) CImageListDlg;
+    if (!pDlg) return;
+    pDlg->m_nCount = m_nCount;
+    pDlg->m_nPage = m_nPage;
+    pDlg->m_pEntries = m_pEntries;
+    INT_PTR result = pDlg->DoModal();
+    delete pDlg;
+    if (result >= kJumpResultBase) {
+        m_nPage = static_cast<UINT>(result - (kJumpResultBase - 1));
+        ShowPage(m_nPage);
+    }
+}

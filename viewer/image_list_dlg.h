@@ -1,0 +1,34 @@
+// CImageListDlg: every picture of the album in a list (template 134, menu 135); choosing one
+// ends the dialog with its row + kJumpResultBase.
+#pragma once
+#include "album/album.h"
+#include "framework/win32/dialog.h"
+#include "framework/win32/listctrl.h"
+
+// A dialog result at or above this is a jump to row result - kJumpResultBase (page result - 9).
+constexpr INT_PTR kJumpResultBase = 10;
+
+class CImageListDlg : public CDialog {
+public:
+    CImageListDlg();
+
+    // Set by the creator before DoModal.
+    UINT m_nCount = 0;
+    UINT m_nPage = 1;
+    const AlbumEntry* m_pEntries = nullptr;  // read only
+    CListCtrl m_list;
+
+protected:
+    // The columns and one row per picture; the current page selected and scrolled into view.
+    BOOL OnInitDialog() override;
+    // 32790 closes, 32792 jumps to the first selected row.
+    BOOL OnCmdMsg(UINT nID, UINT nCode) override;
+    // NM_DBLCLK from the list jumps like 32792.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+private:
+    void InsertColumns();
+    void InsertRows();
+    // Ends the dialog with the first selected row; without one the dialog stays open.
+    void OnJump();
+};

@@ -1,0 +1,47 @@
+// Restoring: the embedded picture files written back, byte for byte, beside the executable.
+#include "export/export_path.h"
+#include "export/file_names.h"
+#include "export/win32/created_file.h"
+#include "export/win32/exe_folder.h"
+#include "framework/hooks.h"
+#include "framework/win32/wait_cursor.h"
+#include "viewer/album_viewer_dlg.h"
+#include "viewer/page_entry.h"
+
+namespace {
+
+// Writes one picture as folder + name + "." + format. The name comes from the album, so one that
+// is no plain file name inside the folder, or a path too long for the system, fails like a file
+// that cannot be created; so does a write that fails part-way (its partial file is removed).
+bool RestoreEntry(const CString& folder, const CString& name, const AlbumEntry& entry) {
+    CString path;
+    return JoinExportPath(folder, name, FormatSuffix(entry.format), path) && WriteNewFile(path, entry.data, entry.size);
+}
+
+}  // namespace
+
+BOOL CAlbumViewerDlg::RestoreFiles(BOOL bAll) {
+    CWaitCursor wait;
+    CString folder;  // stays empty when unknown, and then no file can be made
+    GetExecutableFolder(folder);
+    if (!m_pEntries) return FALSE;
+
+    if (bAll) {
+        for (UINT i = 1; i <= m_nCount; ++i) {
+            const AlbumEntry& entry = m_pEntries[i - 1];
+            CString name = m_bEntryNames ? CStringFromShiftJis(entry.name) : NumberedFileBase(m_strName, i, m_nCount);
+            // Stops at the first file that cannot be made; the ones before it stay.
+            if (!RestoreEntry(folder, name, entry)) return FALSE;
+        }
+    } else {
+        const AlbumEntry* pEntry = PageEntry(m_pEntries, m_nCount, m_nPage);
+        UINT nPage = m_nPage > 1 ? m_nPage : 1;
+        CString name = m_bEntryNames ? m_strName : NumberedFileBase(m_strName, nPage, m_nCount);
+        if (!pEntry || !RestoreEntry(folder, name, *pEntry)) {
+            AfxMessageBox(CString(L"画像ファイルの作成に失敗しました。"), MB_OK);
+            return TRUE;
+        }
+    }
+    AfxMessageBox(folder + L"\nに画像ファイルを作成しました。", MB_OK);
+    return TRUE;
+}
