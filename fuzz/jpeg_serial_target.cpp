@@ -1,6 +1,6 @@
-// The decoder's fast Huffman path against its bit-serial reference: on any file both must give
-// the same result, size, messages and pixels (the fast path only reads ahead where a byte-at-a-time
-// reader would read next). Buffers of exactly the probed size, filled alike beforehand.
+// The decoder's fast paths (Huffman look-ahead, the AVX2 builds of the hot loops) against its
+// reference (bit-serial Huffman decoding, the plain builds): on any file both must give the same
+// result, size, messages and pixels. Buffers of exactly the probed size, filled alike beforehand.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "fuzz/check.h"
 #include "fuzz/render_check.h"
 #include "jpeg/decoder.h"
+#include "jpeg/simd.h"
 
 namespace {
 
@@ -19,19 +20,25 @@ struct Decoding {
     std::vector<CString> messages;
 };
 
-Decoding Decode(const uint8_t* data, uint32_t length, const JpegImageInfo& probe, bool serial) {
+Decoding Decode(const uint8_t* data, uint32_t length, const JpegImageInfo& probe, bool reference) {
     Decoding d;
     const int32_t stride = static_cast<int32_t>(3 * probe.m_nWidth);
     d.pixels.assign(static_cast<size_t>(stride) * probe.m_nHeight, 0x5A);
     AfxClearRecorded();
+#if JPEG_HAVE_AVX2_PATH
+    g_bJpegAllowAvx2 = !reference;
+#endif
     CJpegDecoder decoder;
-    decoder.m_bSerialHuffman = serial;
+    decoder.m_bSerialHuffman = reference;
     d.result = decoder.Decode(data, length, d.pixels.data() + static_cast<size_t>(probe.m_nHeight - 1) * stride,
                               stride);
     d.width = decoder.m_nWidth;
     d.height = decoder.m_nHeight;
     d.messages = AfxRecordedMessages();
     AfxClearRecorded();
+#if JPEG_HAVE_AVX2_PATH
+    g_bJpegAllowAvx2 = true;
+#endif
     return d;
 }
 
@@ -45,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!probed || probe.m_nWidth == 0 || probe.m_nHeight == 0 || !FuzzFits(probe.m_nWidth, probe.m_nHeight))
         return 0;
     const Decoding fast = Decode(data, length, probe, false);
-    const Decoding serial = Decode(data, length, probe, true);
-    FuzzCheck(fast.result == serial.result, "both paths give the same result");
-    FuzzCheck(fast.width == serial.width && fast.height == serial.height, "both paths report the same size");
-    FuzzCheck(fast.messages == serial.messages, "both paths show the same messages");
-    FuzzCheck(fast.pixels == serial.pixels, "both paths write the same pixels");
+    const Decoding reference = Decode(data, length, probe, true);
+    FuzzCheck(fast.result == reference.result, "both paths give the same result");
+    FuzzCheck(fast.width == reference.width && fast.height == reference.height, "both paths report the same size");
+    FuzzCheck(fast.messages == reference.messages, "both paths show the same messages");
+    FuzzCheck(fast.pixels == reference.pixels, "both paths write the same pixels");
     return 0;
 }
