@@ -38,6 +38,7 @@ tools: native
 test: build tools
 	scripts/wine-prefix
 	scripts/run-tests $(NATIVE) $(WIN32DIR) $(WIN64DIR)
+	scripts/fuzz --test
 
 demo: build tools
 	scripts/wine-prefix

@@ -1,6 +1,11 @@
 # Settings shared by every target of ours, and the helpers the folders use.
 
 set(ALBUM_WARNINGS -Wall -Wextra -Werror)
+# The fuzz tree (fuzz/settings.cmake) builds with clang, whose warnings differ from gcc's:
+# there they are shown but do not stop the build.
+if(ALBUM_FUZZ)
+  list(APPEND ALBUM_WARNINGS -Wno-error)
+endif()
 
 if(WIN32)
   # One self-contained executable: no DLL of the C or C++ runtime beside it.

@@ -39,7 +39,7 @@ JPEG_ALWAYS_INLINE void ChromaForBlock(JpegV8& c, const int32_t* chromaRow, int 
     JpegLoadV8(c, chromaRow);
     if (H == 2) {
         const JpegV8 left = {0, 0, 1, 1, 2, 2, 3, 3}, right = {4, 4, 5, 5, 6, 6, 7, 7};
-        c = __builtin_shuffle(c, bx == 0 ? left : right);
+        JpegShuffle(c, c, bx == 0 ? left : right);
     }
 }
 

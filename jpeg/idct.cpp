@@ -78,21 +78,21 @@ JPEG_ALWAYS_INLINE void TransposeV8(const JpegV8* a, JpegV8* b) {
     JpegV8 s[8], t[8];
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
-        s[2 * i] = __builtin_shuffle(a[2 * i], a[2 * i + 1], lo32);
-        s[2 * i + 1] = __builtin_shuffle(a[2 * i], a[2 * i + 1], hi32);
+        JpegShuffle(s[2 * i], a[2 * i], a[2 * i + 1], lo32);
+        JpegShuffle(s[2 * i + 1], a[2 * i], a[2 * i + 1], hi32);
     }
 #pragma GCC unroll 2
     for (int i = 0; i < 2; ++i) {
 #pragma GCC unroll 2
         for (int j = 0; j < 2; ++j) {
-            t[4 * i + 2 * j] = __builtin_shuffle(s[4 * i + j], s[4 * i + j + 2], lo64);
-            t[4 * i + 2 * j + 1] = __builtin_shuffle(s[4 * i + j], s[4 * i + j + 2], hi64);
+            JpegShuffle(t[4 * i + 2 * j], s[4 * i + j], s[4 * i + j + 2], lo64);
+            JpegShuffle(t[4 * i + 2 * j + 1], s[4 * i + j], s[4 * i + j + 2], hi64);
         }
     }
 #pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
-        b[j] = __builtin_shuffle(t[j], t[j + 4], lo128);
-        b[j + 4] = __builtin_shuffle(t[j], t[j + 4], hi128);
+        JpegShuffle(b[j], t[j], t[j + 4], lo128);
+        JpegShuffle(b[j + 4], t[j], t[j + 4], hi128);
     }
 }
 

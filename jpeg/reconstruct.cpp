@@ -112,7 +112,7 @@ JPEG_TARGET_AVX2 void StorePlanesAvx2(const PlaneStore& s) {
                 JpegV8 o[3] = {off[0], off[1], off[2]};
                 if (H == 2) {
                     const JpegV8 left = {0, 0, 1, 1, 2, 2, 3, 3}, right = {4, 4, 5, 5, 6, 6, 7, 7};
-                    for (JpegV8& v : o) v = __builtin_shuffle(v, half == 0 ? left : right);
+                    for (JpegV8& v : o) JpegShuffle(v, v, half == 0 ? left : right);
                 }
                 for (int dy = 0; dy < V; ++dy) {
                     const int y = cy * V + dy;

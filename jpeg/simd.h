@@ -25,6 +25,27 @@ inline bool JpegUseAvx2() {
 inline bool JpegUseAvx2() { return false; }
 #endif
 
+// r = GCC's __builtin_shuffle(a, mask) or (a, b, mask): lanes picked by a mask vector, indices
+// modulo 8, or modulo 16 over a then b. Clang, which builds the fuzz tree, has no form with a
+// mask vector, so there the lanes are picked one by one, with the same result. r may be a.
+#if defined(__clang__)
+JPEG_ALWAYS_INLINE void JpegShuffle(JpegV8& r, const JpegV8& a, const JpegV8& mask) {
+    JpegV8 t;
+    for (int i = 0; i < 8; ++i) t[i] = a[mask[i] & 7];
+    r = t;
+}
+JPEG_ALWAYS_INLINE void JpegShuffle(JpegV8& r, const JpegV8& a, const JpegV8& b, const JpegV8& mask) {
+    JpegV8 t;
+    for (int i = 0; i < 8; ++i) t[i] = mask[i] & 8 ? b[mask[i] & 7] : a[mask[i] & 7];
+    r = t;
+}
+#else
+JPEG_ALWAYS_INLINE void JpegShuffle(JpegV8& r, const JpegV8& a, const JpegV8& mask) { r = __builtin_shuffle(a, mask); }
+JPEG_ALWAYS_INLINE void JpegShuffle(JpegV8& r, const JpegV8& a, const JpegV8& b, const JpegV8& mask) {
+    r = __builtin_shuffle(a, b, mask);
+}
+#endif
+
 // Signed division by 1024 rounding toward zero (a macro: vectors passed by value would change
 // the calling convention between the builds).
 #define JPEG_DIV1024(a) (((a) + (((a) >> 31) & 1023)) >> 10)
