@@ -96,10 +96,21 @@ JPEG_ALWAYS_INLINE void TransposeV8(const JpegV8* a, JpegV8* b) {
     }
 }
 
+// Both passes over the dequantised rows in x, then the level shift into out.
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void TransformRowsAvx2(JpegV8 (&x)[8], int32_t levelShift, int32_t* out) {
+    JpegV8 w[8], t[8];
+    PassV8(x, w);
+    TransposeV8(w, t);
+    PassV8(t, x);
+    TransposeV8(x, w);
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) JpegStoreV8(out + 8 * r, w[r] + levelShift);
+}
+
 // The whole block: the column pass runs on rows of eight columns, the row pass on the
 // transposed work. Columns known to be zero come out zero either way.
 JPEG_TARGET_AVX2 void InverseDctAvx2(const int32_t* coef, const int32_t* quant, int32_t levelShift, int32_t* out) {
-    JpegV8 x[8], w[8], t[8];
+    JpegV8 x[8];
 #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) {
         JpegV8 c, q;
@@ -107,12 +118,7 @@ JPEG_TARGET_AVX2 void InverseDctAvx2(const int32_t* coef, const int32_t* quant, 
         JpegLoadV8(q, quant + 8 * r);
         x[r] = c * q;
     }
-    PassV8(x, w);
-    TransposeV8(w, t);
-    PassV8(t, x);
-    TransposeV8(x, w);
-#pragma GCC unroll 8
-    for (int r = 0; r < 8; ++r) JpegStoreV8(out + 8 * r, w[r] + levelShift);
+    TransformRowsAvx2(x, levelShift, out);
 }
 
 // Zig-zag index of each natural position: the gathers that put a zig-zag block in rows.
@@ -124,7 +130,7 @@ alignas(32) const int32_t kZigzagOfNatural[64] = {
 
 JPEG_TARGET_AVX2 void InverseDctZigzagAvx2(const int32_t* zigzag, const int32_t* quant, int32_t levelShift,
                                            int32_t* out) {
-    JpegV8 x[8], w[8], t[8];
+    JpegV8 x[8];
 #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) {
         const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(kZigzagOfNatural + 8 * r));
@@ -134,12 +140,7 @@ JPEG_TARGET_AVX2 void InverseDctZigzagAvx2(const int32_t* zigzag, const int32_t*
         JpegLoadV8(q, quant + 8 * r);
         x[r] = c * q;
     }
-    PassV8(x, w);
-    TransposeV8(w, t);
-    PassV8(t, x);
-    TransposeV8(x, w);
-#pragma GCC unroll 8
-    for (int r = 0; r < 8; ++r) JpegStoreV8(out + 8 * r, w[r] + levelShift);
+    TransformRowsAvx2(x, levelShift, out);
 }
 #endif
 
