@@ -1,5 +1,6 @@
 // album-bench: our JPEG decoder beside libjpeg-turbo and stb_image on the same photographs, and
-// the imaging layer's RLE8 expansion and halftone dither. Outputs are checked before anything is
+// the imaging layer's RLE8 expansion and halftone dither, and the decoder's scaling over picture sizes
+// and cores. Outputs are checked before anything is
 // timed; the tables at the end give the medians, the ratios and the targets met or missed.
 // Google Benchmark's flags (--benchmark_filter=...) pass through.
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "bench/imaging_bench.h"
 #include "bench/jpeg_bench.h"
 #include "bench/pictures.h"
+#include "bench/scaling.h"
 #include "bench/summary.h"
 #include "framework/hooks.h"
 
@@ -41,19 +43,22 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     AfxSetBackend(&kQuietBackend);
 
-    std::vector<BenchJpeg> pictures;
+    std::vector<BenchJpeg> pictures, scaling;
     ImagingInputs imaging;
-    if (!MakeInputs() || !LoadBenchJpegs(&pictures) || !LoadImagingInputs(&imaging)) return 1;
+    if (!MakeInputs() || !LoadBenchJpegs(&pictures) || !LoadImagingInputs(&imaging) || !LoadScalingJpegs(&scaling))
+        return 1;
 
     // Measured first, in a process that has not yet held the benchmarks' buffers.
     JpegMemoryReport memory = MeasureJpegMemory(pictures);
-    if (!CheckJpegOutputs(pictures) || !CheckImaging(imaging)) {
+    std::vector<ScalingMemory> scalingMemory = MeasureScalingMemory(scaling);
+    if (!CheckJpegOutputs(pictures) || !CheckImaging(imaging) || !CheckScalingOutputs(scaling)) {
         std::fprintf(stderr, "album-bench: an output is wrong; nothing was timed\n");
         return 1;
     }
 
     RegisterJpegBenchmarks(pictures);
     RegisterImagingBenchmarks(imaging);
+    RegisterScalingBenchmarks(scaling);
     MedianCollector medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
@@ -61,6 +66,7 @@ int main(int argc, char** argv) {
     int missed = PrintJpegTable(pictures, medians);
     missed += PrintImagingTable(imaging, medians);
     missed += PrintJpegMemory(memory);
+    missed += PrintScalingTable(scaling, scalingMemory, medians);
     std::printf("\nTargets missed: %d\n", missed);
     return 0;
 }
