@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include "bench/imaging_bench.h"
@@ -27,6 +29,9 @@ const FrameworkBackend kQuietBackend = {NoMessageBox, NoCaption};
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string memoryFlag = "--peak-memory=";
+    if (argc == 3 && std::string(argv[1]).compare(0, memoryFlag.size(), memoryFlag) == 0)
+        return RunPeakMemoryChild(argv[1] + memoryFlag.size(), argv[2]);
     // Our defaults go first, so that flags given on the command line override them. The
     // repetitions of all benchmarks are interleaved at random, so that a change in the machine's
     // load during the run falls on every decoder alike instead of on whichever ran then.
@@ -50,7 +55,9 @@ int main(int argc, char** argv) {
 
     // Measured first, in a process that has not yet held the benchmarks' buffers.
     JpegMemoryReport memory = MeasureJpegMemory(pictures);
-    std::vector<ScalingMemory> scalingMemory = MeasureScalingMemory(scaling);
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) std::snprintf(self, sizeof self, "%s", argv[0]);
+    std::vector<ScalingMemory> scalingMemory = MeasureScalingMemory(scaling, self);
     if (!CheckJpegOutputs(pictures) || !CheckImaging(imaging) || !CheckScalingOutputs(scaling)) {
         std::fprintf(stderr, "album-bench: an output is wrong; nothing was timed\n");
         return 1;

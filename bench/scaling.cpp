@@ -85,17 +85,50 @@ bool CheckScalingOutputs(const std::vector<BenchJpeg>& pictures) {
     return ok;
 }
 
-std::vector<ScalingMemory> MeasureScalingMemory(const std::vector<BenchJpeg>& pictures) {
+int RunPeakMemoryChild(const char* decoder, const char* path) {
+    BenchJpeg pic;
+    pic.m_strPath = path;
+    if (!ReadFileBytes(pic.m_strPath, &pic.m_bytes) || !TurboReadHeader(&pic)) return 1;
+    const std::string which = decoder;
+    if (which != "ours" && which != "turbo") return 2;
+    bool decoded = false;
+    const PeakMemory m = MeasurePeakMemory([&] {
+        if (which == "ours") {
+            size_t bitmapBytes = 0;
+            decoded = OurDecodeOnce(pic, &bitmapBytes, 0);
+        } else {
+            TurboDecoder turbo(pic);
+            decoded = turbo.Decode();
+        }
+    });
+    if (decoded && m.m_bResidentKnown) {
+        std::printf("%zu\n", m.m_nResidentPeak);
+    } else {
+        std::printf("-\n");
+    }
+    return 0;
+}
+
+namespace {
+
+PeakMemory MeasureInChild(const char* self, const char* decoder, const BenchJpeg& pic) {
+    PeakMemory m{};
+    const std::string command = std::string("'") + self + "' --peak-memory=" + decoder + " '" + pic.m_strPath + "'";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) return m;
+    size_t bytes = 0;
+    m.m_bResidentKnown = std::fscanf(child, "%zu", &bytes) == 1;
+    m.m_nResidentPeak = bytes;
+    m.m_bResidentKnown = pclose(child) == 0 && m.m_bResidentKnown;
+    return m;
+}
+
+}  // namespace
+
+std::vector<ScalingMemory> MeasureScalingMemory(const std::vector<BenchJpeg>& pictures, const char* self) {
     std::vector<ScalingMemory> memory;
     for (const BenchJpeg& pic : pictures) {
-        ScalingMemory m{};
-        size_t bitmapBytes = 0;
-        m.m_ours = MeasurePeakMemory([&] { OurDecodeOnce(pic, &bitmapBytes, 0); });
-        m.m_turbo = MeasurePeakMemory([&] {
-            TurboDecoder turbo(pic);
-            turbo.Decode();
-        });
-        memory.push_back(m);
+        memory.push_back({MeasureInChild(self, "ours", pic), MeasureInChild(self, "turbo", pic)});
     }
     return memory;
 }

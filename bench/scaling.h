@@ -18,8 +18,12 @@ struct ScalingMemory {
     PeakMemory m_ours;   // probe, bitmap and decode on every core
     PeakMemory m_turbo;  // libjpeg-turbo's decode into its own buffer
 };
-// Measured before anything else runs, one decode each.
-std::vector<ScalingMemory> MeasureScalingMemory(const std::vector<BenchJpeg>& pictures);
+// Each decode in a fresh process of this program (self: its path), so that no memory an earlier
+// decode left to the allocator hides a later one's growth.
+std::vector<ScalingMemory> MeasureScalingMemory(const std::vector<BenchJpeg>& pictures, const char* self);
+// The child's side: `--peak-memory=ours|turbo FILE` prints the decode's resident-set growth in
+// bytes ("-" when it cannot be measured). Returns the exit status.
+int RunPeakMemoryChild(const char* decoder, const char* path);
 
 void RegisterScalingBenchmarks(const std::vector<BenchJpeg>& pictures);
 // Returns how many targets were missed.

@@ -38,20 +38,28 @@ struct JpegScanComponent {
 
 // The coefficient planes of a progressive frame and the state its scans share.
 struct JpegProgressive {
-    // Luminance, Cb, Cr: blocks of 64 coefficients, in zig-zag order while the scans fill them,
-    // samples (x 1024, natural order) once the end of the frame has transformed them in place.
-    int32_t* m_pPlanes[3];
+    // Luminance, Cb, Cr: blocks of 64 coefficients in zig-zag order, of 16 bits (m_bNarrow) or
+    // 32. Valid 8-bit files need no more than 16 bits; a damaged one may, and then the decode
+    // runs again on 32-bit planes (m_bOverflow), so that both give the same result.
+    void* m_pPlanes[3];
+    bool m_bNarrow;
+    bool m_bOverflow;         // a coefficient did not fit: the scans stopped
     uint32_t m_nMcusPerRow;   // of the frame
     uint32_t m_nRowBlocks;    // blocks in a luminance plane row: maxH x MCUs per row
     int m_nRowPadBlock;       // 1 when a luminance-only scan steps over a block at row end
     uint32_t m_nEobRun;
     bool m_bStatus;           // result of the last read, header or marker that counts
     uint8_t m_nExpectedRst;
+
+    template <typename Coef>
+    Coef* Plane(int i) const { return static_cast<Coef*>(m_pPlanes[i]); }
 };
 
 class CJpegDecoder {
 public:
-    explicit CJpegDecoder(const JpegDecodeOptions& options = JpegDecodeOptions());
+    // shownBefore: messages and captions an earlier run of the same decode already showed; this
+    // run, which repeats them in the same order, keeps them to itself.
+    explicit CJpegDecoder(const JpegDecodeOptions& options = JpegDecodeOptions(), uint32_t shownBefore = 0);
     ~CJpegDecoder();
     CJpegDecoder(const CJpegDecoder&) = delete;
     CJpegDecoder& operator=(const CJpegDecoder&) = delete;
@@ -62,6 +70,10 @@ public:
     int32_t Decode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride);
     uint32_t Width() const { return m_nWidth; }
     uint32_t Height() const { return m_nHeight; }
+    // After Decode: a progressive frame met a coefficient its 16-bit planes cannot hold, and
+    // nothing was written; the same decode with 32-bit planes gives the result (JpegDecode).
+    bool NeedsWidePlanes() const { return m_bNeedsWidePlanes; }
+    uint32_t Shown() const { return m_nShown; }
 
     // The seam for tests: one DHT (0xC4) or DQT (0xDB) segment, its bytes from the length field
     // on, read on its own as the decode reads it; *read receives the bytes it took. Then the
@@ -103,19 +115,40 @@ private:
     bool DecodeProgressiveScan(JpegProgressive& p);
     WalkResult WalkToNextScan(JpegProgressive& p);
     bool Restart(JpegProgressive& p, JpegBitReader& bits, uint32_t step);
+    // The scans, on 16-bit (Coef int16_t) or 32-bit planes (progressive_scans.cpp).
+    template <typename Coef>
+    bool RunProgressiveScan(JpegProgressive& p);
+    template <typename Coef>
     bool DcFirstScan(JpegProgressive& p);
+    template <typename Coef>
     bool DcRefineScan(JpegProgressive& p);
+    template <typename Coef>
     bool AcFirstScan(JpegProgressive& p);
+    template <typename Coef>
     bool AcRefineScan(JpegProgressive& p);
+    template <typename Coef>
     bool AcRefineScanByCoefficient(JpegProgressive& p);
-    int32_t* DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, uint32_t mcuRow,
-                     uint32_t mcuColumn, int b) const;
-    int32_t* AcBlock(const JpegProgressive& p, uint32_t step) const;
-    void InverseTransformPlane(int component, int32_t* plane);
+    template <typename Coef>
+    Coef* DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, uint32_t mcuRow,
+                  uint32_t mcuColumn, int b) const;
+    template <typename Coef>
+    Coef* AcBlock(const JpegProgressive& p, uint32_t step) const;
+    uint64_t NonzeroMask(const int32_t* block) const;
+    uint64_t NonzeroMask(const int16_t* block) const;
+    // The end of the frame: MCU rows transformed and stored in bands across the decode's
+    // threads (reconstruct.cpp).
+    void ReconstructProgressive(const JpegProgressive& p);
+    template <typename Coef>
+    void ReconstructRows(const JpegProgressive& p, uint32_t firstRow, uint32_t endRow, int32_t* samples);
 
-    void ShowMessage(const wchar_t* text) const;
+    void ShowMessage(const wchar_t* text);
+    void ShowCaption(const wchar_t* text);
 
     const JpegKernels m_kernels;  // chosen from the options once, for the whole call
+    const JpegDecodeOptions m_options;
+    uint32_t m_nShown;       // messages and captions met so far, shown or kept back
+    uint32_t m_nShownBefore;
+    bool m_bNeedsWidePlanes;
     const BYTE* m_pEnd;
     const BYTE* m_pCur;
     BYTE* m_pOut;
@@ -159,6 +192,11 @@ private:
     // No messages: the decode's own look at the frame header before it decodes.
     bool m_bQuiet;
 };
+
+// Threads a decode runs on: as many as its options allow, within the pool's.
+inline unsigned JpegThreads(const JpegDecodeOptions& options, unsigned poolThreads) {
+    return options.m_nThreads == 0 || options.m_nThreads > poolThreads ? poolThreads : options.m_nThreads;
+}
 
 inline uint32_t JpegCeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
 

@@ -7,7 +7,6 @@
 #include <sys/mman.h>
 #endif
 
-#include "framework/hooks.h"
 #include "jpeg/decoder.h"
 #include "jpeg/messages.h"
 
@@ -17,20 +16,20 @@ namespace {
 // pages, so the plane is not cleared a second time. A frame's planes are tens of megabytes that
 // the first scan touches from end to end; on Linux they are asked for in huge pages, since
 // faulting them in 4 KiB at a time costs as much as decoding a small file.
-int32_t* NewPlane(size_t blocks) {
-    void* plane = std::calloc(blocks * 64, sizeof(int32_t));
+void* NewPlane(size_t blocks, size_t coefBytes) {
+    void* plane = std::calloc(blocks * 64, coefBytes);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     const uintptr_t page = 4096, start = (reinterpret_cast<uintptr_t>(plane) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(plane) + blocks * 256) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(plane) + blocks * 64 * coefBytes) & ~(page - 1);
     if (plane && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #endif
-    return static_cast<int32_t*>(plane);
+    return plane;
 }
 
 }  // namespace
 
 int32_t CJpegDecoder::DecodeProgressive() {
-    AfxSetMainWindowText(kJpegProgressiveCaption);
+    ShowCaption(kJpegProgressiveCaption);
 
     // The planes follow from the frame (the layout is checked and the size capped before
     // this), so no later scan header can make them too small.
@@ -42,9 +41,10 @@ int32_t CJpegDecoder::DecodeProgressive() {
     p.m_nRowBlocks = m_nMaxH * perRow;
     p.m_nMcusPerRow = perRow;
     p.m_bStatus = true;
+    p.m_bNarrow = !m_options.m_bWidePlanes;
     const size_t blocks[3] = {lumaBlocks, mcus, mcus};
     for (int i = 0; i < 3; ++i) {
-        p.m_pPlanes[i] = NewPlane(blocks[i]);
+        p.m_pPlanes[i] = NewPlane(blocks[i], p.m_bNarrow ? sizeof(int16_t) : sizeof(int32_t));
         if (!p.m_pPlanes[i]) {
             for (int j = 0; j < i; ++j) std::free(p.m_pPlanes[j]);
             return 0;
@@ -63,14 +63,12 @@ int32_t CJpegDecoder::DecodeProgressive() {
     m_nMcusPerRow = perRow;
     m_nMcuRows = rows;
     m_nTotalMcus = perRow * rows;
-    for (int i = 0; i < m_nComponents; ++i) InverseTransformPlane(i, p.m_pPlanes[i]);
-    const JpegPlaneStore store = {p.m_pPlanes[0], p.m_pPlanes[1], p.m_pPlanes[2], m_pOut, m_nStride, perRow};
-    switch (m_nMaxH * m_nMaxV) {
-    case 1: m_kernels.m_pStorePlanes[0](store, 0, rows); break;
-    case 2: m_kernels.m_pStorePlanes[1](store, 0, rows); break;
-    case 4: m_kernels.m_pStorePlanes[2](store, 0, rows); break;
-    default: break;
+    if (p.m_bOverflow) {
+        m_bNeedsWidePlanes = true;  // nothing is written: the call starts again
+        for (int i = 0; i < 3; ++i) std::free(p.m_pPlanes[i]);
+        return 0;
     }
+    ReconstructProgressive(p);
     for (int i = 0; i < 3; ++i) std::free(p.m_pPlanes[i]);
     return ranOut || p.m_bStatus ? 1 : 0;
 }
@@ -87,11 +85,10 @@ bool CJpegDecoder::DecodeProgressiveScan(JpegProgressive& p) {
     p.m_nRowPadBlock = m_nScanComponents == 1 && 8u * m_nMaxH * p.m_nMcusPerRow - m_nWidth >= 8 ? 1 : 0;
     if (m_nSpectralEnd == 0) {
         for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = 0;
-        return m_nApproxHigh == 0 ? DcFirstScan(p) : DcRefineScan(p);
+    } else {
+        p.m_nEobRun = 0;
     }
-    p.m_nEobRun = 0;
-    if (m_nApproxHigh == 0) return AcFirstScan(p);
-    return m_kernels.m_bSerialHuffman ? AcRefineScanByCoefficient(p) : AcRefineScan(p);
+    return p.m_bNarrow ? RunProgressiveScan<int16_t>(p) : RunProgressiveScan<int32_t>(p);
 }
 
 // From the end of a scan's data to the next SOS: the segments between scans take effect (a

@@ -5,10 +5,34 @@
 #include "jpeg/simd.h"
 #include "jpeg/tables.h"
 
+namespace {
+
+// Stores v in a plane's coefficient; false when a 16-bit plane cannot hold it.
+JPEG_ALWAYS_INLINE bool Put(int32_t& coef, int32_t v) {
+    coef = v;
+    return true;
+}
+JPEG_ALWAYS_INLINE bool Put(int16_t& coef, int32_t v) {
+    coef = static_cast<int16_t>(v);
+    return coef == v;
+}
+
+// A coefficient outside 16 bits: the scans stop and the decode starts again with 32-bit planes.
+bool Overflow(JpegProgressive& p) {
+    p.m_bOverflow = true;
+    return false;
+}
+
+}  // namespace
+
+uint64_t CJpegDecoder::NonzeroMask(const int32_t* block) const { return m_kernels.m_pNonzeroMask(block); }
+uint64_t CJpegDecoder::NonzeroMask(const int16_t* block) const { return m_kernels.m_pNonzeroMask16(block); }
+
 // Block b (raster order within the MCU) of a DC scan component in MCU `mcu`, at MCU row mcuRow
 // and column mcuColumn (the scans count them as they go rather than divide).
-int32_t* CJpegDecoder::DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu,
-                               uint32_t mcuRow, uint32_t mcuColumn, int b) const {
+template <typename Coef>
+Coef* CJpegDecoder::DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, uint32_t mcuRow,
+                            uint32_t mcuColumn, int b) const {
     if (c.m_nIndex == 1) {
         int blockRow = 0, blockColumn = b;  // b / H and b % H: b < 4 and H is 1 or 2
         while (blockColumn >= c.m_nH) {
@@ -17,22 +41,24 @@ int32_t* CJpegDecoder::DcBlock(const JpegProgressive& p, const JpegScanComponent
         }
         const uint32_t row = mcuRow * m_nScanMaxV + static_cast<uint32_t>(blockRow);
         const uint32_t column = mcuColumn * m_nScanMaxH + static_cast<uint32_t>(blockColumn);
-        return p.m_pPlanes[0] + (static_cast<size_t>(row) * p.m_nRowBlocks + column) * 64;
+        return p.Plane<Coef>(0) + (static_cast<size_t>(row) * p.m_nRowBlocks + column) * 64;
     }
-    return p.m_pPlanes[c.m_nIndex == 2 ? 1 : 2] + static_cast<size_t>(mcu) * 64;
+    return p.Plane<Coef>(c.m_nIndex == 2 ? 1 : 2) + static_cast<size_t>(mcu) * 64;
 }
 
 // Block `step` of an AC scan's component. A luminance-only scan covers ceil(width / 8) blocks a
 // row, which is one less than a plane row when the padded MCU row leaves a whole block spare.
-int32_t* CJpegDecoder::AcBlock(const JpegProgressive& p, uint32_t step) const {
+template <typename Coef>
+Coef* CJpegDecoder::AcBlock(const JpegProgressive& p, uint32_t step) const {
     const JpegScanComponent& c = m_pScanComponents[0];
     if (c.m_nIndex == 1) {
         const size_t pad = p.m_nRowPadBlock != 0 ? step / m_nMcusPerRow : 0;
-        return p.m_pPlanes[0] + (static_cast<size_t>(step) + pad) * 64;
+        return p.Plane<Coef>(0) + (static_cast<size_t>(step) + pad) * 64;
     }
-    return p.m_pPlanes[c.m_nIndex == 2 ? 1 : 2] + static_cast<size_t>(step) * 64;
+    return p.Plane<Coef>(c.m_nIndex == 2 ? 1 : 2) + static_cast<size_t>(step) * 64;
 }
 
+template <typename Coef>
 bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
@@ -52,7 +78,7 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
                     return false;
                 }
                 c.m_nDcPred += JpegExtend(static_cast<uint32_t>(v), s) * weight;
-                DcBlock(p, c, t, mcuRow, mcuColumn, b)[0] = c.m_nDcPred;
+                if (!Put(DcBlock<Coef>(p, c, t, mcuRow, mcuColumn, b)[0], c.m_nDcPred)) return Overflow(p);
             }
         }
     }
@@ -60,6 +86,7 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
     return true;
 }
 
+template <typename Coef>
 bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
@@ -75,7 +102,8 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
                     SaveBits(bits);
                     return false;
                 }
-                DcBlock(p, c, t, mcuRow, mcuColumn, b)[0] += bit * weight;  // the low bits are still zero
+                Coef& dc = DcBlock<Coef>(p, c, t, mcuRow, mcuColumn, b)[0];
+                if (!Put(dc, dc + bit * weight)) return Overflow(p);  // the low bits are still zero
             }
         }
     }
@@ -83,6 +111,7 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
     return true;
 }
 
+template <typename Coef>
 bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
@@ -95,13 +124,13 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             --p.m_nEobRun;
             continue;
         }
-        int32_t* block = AcBlock(p, t);
+        Coef* block = AcBlock<Coef>(p, t);
         for (int k = start; k <= end;) {
             int run;
             int32_t value;
             if (bits.DecodeAcValue(table, run, value)) {
                 k += run;  // an overshooting run lands on the block's last coefficient
-                block[k < 63 ? k : 63] = value * weight;
+                if (!Put(block[k < 63 ? k : 63], value * weight)) return Overflow(p);
                 ++k;
                 p.m_bStatus = true;
                 continue;
@@ -120,7 +149,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
                     aborted = true;
                     break;
                 }
-                block[k < 63 ? k : 63] = JpegExtend(static_cast<uint32_t>(v), s) * weight;
+                if (!Put(block[k < 63 ? k : 63], JpegExtend(static_cast<uint32_t>(v), s) * weight)) return Overflow(p);
                 ++k;
             } else if (r == 15) {
                 k += 16;
@@ -139,6 +168,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
 // (the planes keep zig-zag order, so bit k is coefficient k): the corrections are read and
 // applied in the same order, one bit per coefficient with history, as a walk that tests the
 // coefficients one by one.
+template <typename Coef>
 bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
@@ -146,7 +176,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     const uint64_t band = end >= 63 ? ~uint64_t(0) : (uint64_t(1) << (end + 1)) - 1;
     JpegBitReader bits = LoadBits();
     bool aborted = false;
-    int32_t* block = nullptr;
+    Coef* block = nullptr;
     uint64_t history = 0;  // the block's nonzero coefficients within the band
     // Bit k and those above it (k <= 63).
     auto from = [](int k) { return ~uint64_t(0) << k; };
@@ -162,10 +192,10 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
             uint64_t buffer = bits.m_bitBuffer;
             int taken = 0;
             for (; m != 0; m &= m - 1, ++taken) {
-                int32_t& coef = block[__builtin_ctzll(m)];
+                Coef& coef = block[__builtin_ctzll(m)];
                 const int32_t bit = static_cast<int32_t>(buffer >> 63);
                 buffer <<= 1;
-                coef += bit * (coef >= 0 ? weight : -weight);
+                if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = p.m_bOverflow = true);
             }
             bits.m_bitBuffer = buffer;
             bits.m_nBitsLeft -= taken;
@@ -174,8 +204,8 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
         for (; m != 0; m &= m - 1) {
             const int32_t bit = bits.ReadBitOrMarker();
             if (bit < 0) return !(aborted = true);
-            int32_t& coef = block[__builtin_ctzll(m)];
-            coef += bit * (coef >= 0 ? weight : -weight);
+            Coef& coef = block[__builtin_ctzll(m)];
+            if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = p.m_bOverflow = true);
         }
         return true;
     };
@@ -187,8 +217,8 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
-        block = AcBlock(p, t);
-        history = m_kernels.m_pNonzeroMask(block) & band;
+        block = AcBlock<Coef>(p, t);
+        history = NonzeroMask(block) & band;
         int k = start;
         if (p.m_nEobRun > 0) {
             --p.m_nEobRun;
@@ -229,7 +259,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
                 const uint64_t target = zeros & (~zeros + 1);
                 if (!correct(history & from(k) & (target - 1))) break;
                 k = __builtin_ctzll(target);
-                block[k++] = value * weight;
+                if (!Put(block[k++], value * weight)) return Overflow(p);
             } else if (r == 15) {
                 // ZRL: sixteen coefficients without history passed, those with history corrected.
                 const uint64_t zeros = zerosAfter(k, 15);
@@ -254,6 +284,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
 
 // The same walk coefficient by coefficient: the reference for the one above, taken with the
 // bit-serial reader (the reference kernels).
+template <typename Coef>
 bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
@@ -261,14 +292,14 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     JpegBitReader bits = LoadBits();
     bool aborted = false;
     // A coefficient with history gets one more bit: a 1 raises its magnitude by the weight.
-    auto correct = [&](int32_t& coef) {
+    auto correct = [&](Coef& coef) {
         const int32_t bit = bits.ReadBitOrMarker();
         if (bit < 0) return !(aborted = true);
-        if (bit) coef += coef >= 0 ? weight : -weight;
+        if (bit && !Put(coef, coef + (coef >= 0 ? weight : -weight))) return !(aborted = p.m_bOverflow = true);
         return true;
     };
     // Corrects the coefficients with history from k on; stops at one without, or past the band.
-    auto passHistory = [&](int32_t* block, int& k) {
+    auto passHistory = [&](Coef* block, int& k) {
         for (; k <= end && block[k] != 0; ++k) {
             if (!correct(block[k])) return false;
         }
@@ -276,7 +307,7 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
-        int32_t* block = AcBlock(p, t);
+        Coef* block = AcBlock<Coef>(p, t);
         int k = start;
         if (p.m_nEobRun > 0) {
             --p.m_nEobRun;
@@ -301,7 +332,7 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
                 for (int i = 0; i < r && passHistory(block, k); ++i) ++k;
                 if (aborted || !passHistory(block, k)) break;
                 if (k > end) break;  // damaged data: no room left in the band, the block ends
-                block[k++] = JpegExtend(static_cast<uint32_t>(v), s) * weight;
+                if (!Put(block[k++], JpegExtend(static_cast<uint32_t>(v), s) * weight)) return Overflow(p);
             } else if (r == 15) {
                 for (int i = 0; i < 16 && passHistory(block, k); ++i) ++k;
             } else {
@@ -315,3 +346,14 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     SaveBits(bits);
     return !aborted;
 }
+
+// The scan whose header is current, on planes of either width.
+template <typename Coef>
+bool CJpegDecoder::RunProgressiveScan(JpegProgressive& p) {
+    if (m_nSpectralEnd == 0) return m_nApproxHigh == 0 ? DcFirstScan<Coef>(p) : DcRefineScan<Coef>(p);
+    if (m_nApproxHigh == 0) return AcFirstScan<Coef>(p);
+    return m_kernels.m_bSerialHuffman ? AcRefineScanByCoefficient<Coef>(p) : AcRefineScan<Coef>(p);
+}
+
+template bool CJpegDecoder::RunProgressiveScan<int16_t>(JpegProgressive& p);
+template bool CJpegDecoder::RunProgressiveScan<int32_t>(JpegProgressive& p);
