@@ -167,6 +167,8 @@ bool CJpegDecoder::DecodeBaselineScan() {
         return ok;
     }
     const uint32_t intervals = (total + interval - 1) / interval;
+    bool allAtOnce = false;
+    if (TryIntervalsAtOnce(intervals, &allAtOnce)) return allAtOnce;
     BYTE expected = 0xD0;
     for (;;) {
         const uint32_t first = m_nIntervalIndex * interval;

@@ -61,7 +61,6 @@ public:
     // run, which repeats them in the same order, keeps them to itself.
     explicit CJpegDecoder(const JpegDecodeOptions& options = JpegDecodeOptions(), uint32_t shownBefore = 0);
     ~CJpegDecoder();
-    CJpegDecoder(const CJpegDecoder&) = delete;
     CJpegDecoder& operator=(const CJpegDecoder&) = delete;
 
     // Entry operations (entry.cpp). After ReadHeader the size is MCU-rounded; after Decode it is
@@ -103,6 +102,22 @@ private:
 
     // Baseline scans (baseline.cpp).
     bool DecodeBaselineScan();
+    // Restart intervals on several threads (baseline_intervals.cpp): each thread decodes whole
+    // intervals with a copy of this decoder, starting where the markers say they start.
+    // False when the scan is better left to the one-thread walk; else *ok is the walk's result.
+    bool TryIntervalsAtOnce(uint32_t intervals, bool* ok);
+    bool FindIntervalStarts(uint32_t intervals, const BYTE** starts);
+    bool DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts);
+    // A copy for one thread: the tables and geometry are shared, read only; the bit reader,
+    // the predictors and the samples carried from MCU to MCU are its own.
+    CJpegDecoder(const CJpegDecoder& scan) = default;
+    void BecomeIntervalWorker();
+    struct CarriedSamples {
+        int32_t m_luma[4][64];
+        int32_t m_greenPartial[4][64];
+    };
+    void SaveCarried(CarriedSamples* c) const;
+    void LoadCarried(const CarriedSamples& c);
     bool DecodeInterval(uint32_t count);
     bool DecodeMcu();
     bool DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu);
@@ -191,6 +206,8 @@ private:
     bool m_bMarkerFound;
     // No messages: the decode's own look at the frame header before it decodes.
     bool m_bQuiet;
+    // A copy made by BecomeIntervalWorker: it owns only its scan components.
+    bool m_bWorker = false;
 };
 
 // Threads a decode runs on: as many as its options allow, within the pool's.

@@ -41,6 +41,7 @@ CJpegDecoder::CJpegDecoder(const JpegDecodeOptions& options, uint32_t shownBefor
 
 CJpegDecoder::~CJpegDecoder() {
     delete[] m_pScanComponents;
+    if (m_bWorker) return;  // the rest belongs to the decoder it was copied from
     delete[] m_pFrameComponents;
     for (int i = 0; i < 4; ++i) {
         JpegClearHuffTable(m_acTables[i]);
