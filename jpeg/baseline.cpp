@@ -5,11 +5,9 @@
 #include "jpeg/idct.h"
 #include "jpeg/tables.h"
 
-namespace {
-
 // One block's coefficients (T.81 F.2.2) into coef, which arrives zeroed; kEnd receives the
 // zig-zag index the block ended at.
-bool DecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuffTable& ac,
+bool JpegDecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuffTable& ac,
                      int32_t& predictor, int32_t* coef, int& kEnd) {
     int32_t s;
     if (!bits.HuffDecode(dc, s)) return false;
@@ -48,18 +46,22 @@ bool DecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuf
     return true;
 }
 
-}  // namespace
-
 // Decodes one block of the component with its tables, dequantises and transforms it into
 // `samples`.
 bool CJpegDecoder::DecodeAndTransform(JpegScanComponent& component, int32_t* samples) {
     int32_t coef[64] = {};
     int kEnd = 0;
     JpegBitReader bits = LoadBits();
-    const bool ok = DecodeBlockBits(bits, m_dcTables[component.m_nTd], m_acTables[component.m_nTa],
+    const bool ok = JpegDecodeBlockBits(bits, m_dcTables[component.m_nTd], m_acTables[component.m_nTa],
                                     component.m_nDcPred, coef, kEnd);
     SaveBits(bits);
     if (!ok) return false;
+    TransformBlock(component, coef, kEnd, samples);
+    return true;
+}
+
+void CJpegDecoder::TransformBlock(const JpegScanComponent& component, const int32_t* coef, int kEnd,
+                                  int32_t* samples) const {
     const int32_t shift = component.m_nIndex == 1 ? m_nLevelShift : 0;
     const int32_t* quant = m_quant[component.m_nTq];
     if (kEnd == 1) {
@@ -69,7 +71,6 @@ bool CJpegDecoder::DecodeAndTransform(JpegScanComponent& component, int32_t* sam
     } else {
         m_kernels.m_pInverseDct(coef, quant, kColumnLimit[kEnd], shift, samples);
     }
-    return true;
 }
 
 // The pixel at the top left of a unit (an MCU, or a data unit of a non-interleaved scan).
@@ -162,7 +163,8 @@ bool CJpegDecoder::DecodeBaselineScan() {
     const uint32_t interval = m_nRestartInterval;
     if (interval == 0) {
         m_nRestartInterval = total;  // the whole scan is one interval
-        const bool ok = DecodeInterval(total);
+        bool ok = false;
+        if (!TryRowsAtOnce(&ok)) ok = DecodeInterval(total);
         m_nRestartInterval = 0;
         return ok;
     }

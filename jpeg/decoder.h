@@ -123,6 +123,14 @@ private:
     bool DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu);
     bool DecodeDataUnit(JpegScanComponent& component, BYTE* unit);
     bool DecodeAndTransform(JpegScanComponent& component, int32_t* samples);
+    // Dequantises and transforms one block's coefficients (natural order, zero from zig-zag
+    // index kEnd on) into samples.
+    void TransformBlock(const JpegScanComponent& component, const int32_t* coef, int kEnd, int32_t* samples) const;
+    // A scan without restart intervals on several threads (baseline_rows.cpp): this thread
+    // decodes the coefficients, MCU row by MCU row, and the others transform and store them.
+    bool TryRowsAtOnce(bool* ok);
+    bool DecodeRowsAtOnce();
+    bool IsRowsLayout() const;
     BYTE* UnitAddress(uint32_t unit) const;
 
     // Progressive frames (progressive.cpp, progressive_scans.cpp, reconstruct.cpp).
@@ -214,6 +222,10 @@ private:
 inline unsigned JpegThreads(const JpegDecodeOptions& options, unsigned poolThreads) {
     return options.m_nThreads == 0 || options.m_nThreads > poolThreads ? poolThreads : options.m_nThreads;
 }
+
+// One baseline block's coefficients (baseline.cpp): see there.
+bool JpegDecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuffTable& ac, int32_t& predictor,
+                         int32_t* coef, int& kEnd);
 
 inline uint32_t JpegCeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
 

@@ -36,7 +36,7 @@ void ReleasePlaneBytes(void* plane, size_t begin, size_t end) {
 constexpr uint64_t kPixelsPerBand = uint64_t(1) << 18;
 
 // One block's coefficients (zig-zag order) to samples x 1024 in natural order.
-void TransformBlock(const JpegKernels& kernels, const int32_t* coef, const int32_t* quant, int32_t shift,
+void TransformZigzagBlock(const JpegKernels& kernels, const int32_t* coef, const int32_t* quant, int32_t shift,
                     int32_t* out) {
     if ((kernels.m_pNonzeroMask(coef) & ~uint64_t(1)) == 0) {
         // DC alone: every output of both passes is the dequantised DC.
@@ -47,11 +47,11 @@ void TransformBlock(const JpegKernels& kernels, const int32_t* coef, const int32
     }
 }
 
-void TransformBlock(const JpegKernels& kernels, const int16_t* coef, const int32_t* quant, int32_t shift,
+void TransformZigzagBlock(const JpegKernels& kernels, const int16_t* coef, const int32_t* quant, int32_t shift,
                     int32_t* out) {
     int32_t wide[64];
     for (int i = 0; i < 64; ++i) wide[i] = coef[i];
-    TransformBlock(kernels, wide, quant, shift, out);
+    TransformZigzagBlock(kernels, wide, quant, shift, out);
 }
 
 }  // namespace
@@ -81,12 +81,12 @@ void CJpegDecoder::ReconstructRows(const JpegProgressive& p, uint32_t firstRow, 
                 const Coef* coef = p.Plane<Coef>(0) + ((size_t(row) * v + y) * p.m_nRowBlocks + size_t(first) * h) * 64;
                 int32_t* out = luma + size_t(y) * h * count * 64;
                 for (size_t b = 0; b < size_t(h) * count; ++b) {
-                    TransformBlock(m_kernels, coef + b * 64, quant[0], m_nLevelShift, out + b * 64);
+                    TransformZigzagBlock(m_kernels, coef + b * 64, quant[0], m_nLevelShift, out + b * 64);
                 }
             }
             for (int c = 1; c < m_nComponents; ++c) {
                 const Coef* coef = p.Plane<Coef>(c) + (size_t(row) * perRow + first) * 64;
-                for (size_t b = 0; b < count; ++b) TransformBlock(m_kernels, coef + b * 64, quant[c], 0, chroma[c - 1] + b * 64);
+                for (size_t b = 0; b < count; ++b) TransformZigzagBlock(m_kernels, coef + b * 64, quant[c], 0, chroma[c - 1] + b * 64);
             }
             const JpegPlaneStore store = {luma, chroma[0], chroma[1], top + static_cast<ptrdiff_t>(first) * 24 * h,
                                           m_nStride, count};

@@ -11,8 +11,10 @@
 
 namespace {
 
-const char* const kFixtures[] = {"baseline-420-restart.jpg", "baseline-420-restart-mcu.jpg", "baseline-444-scans.jpg",
-                                 "baseline-444-scans-restart.jpg", "progressive-422-restart.jpg", "progressive-grey.jpg"};
+const char* const kFixtures[] = {"baseline-420.jpg",         "baseline-grey.jpg",
+                                 "baseline-420-restart.jpg", "baseline-420-restart-mcu.jpg",
+                                 "baseline-444-scans.jpg",   "baseline-444-scans-restart.jpg",
+                                 "progressive-422-restart.jpg", "progressive-grey.jpg"};
 
 std::string FixturePath(const char* name) {
     const char* root = std::getenv("ALBUM_FIXTURES");
