@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/thread_pool.h"
+#include "jpeg/baseline_block.h"
 #include "jpeg/decoder.h"
 #include "jpeg/tables.h"
 
@@ -29,7 +30,9 @@ struct McuStart {
     int32_t m_dcPred[3];
 };
 
-// One MCU row's coefficients: blocksPerMcu blocks an MCU, with the zig-zag index each ended at.
+// One MCU row's coefficients, block after block: the zig-zag index each block ended at, and its
+// coefficients in zig-zag order up to there. Written once from front to back by the decoding
+// thread and read once by a storing one, it costs a fraction of full blocks' memory traffic.
 struct RowBuffer {
     int32_t* m_pCoef = nullptr;
     uint8_t* m_pEnd = nullptr;
@@ -68,17 +71,17 @@ bool CJpegDecoder::DecodeRowsAtOnce() {
     for (uint32_t i = 0; i < m_nScanComponents; ++i) blocksPerMcu += m_pScanComponents[i].m_nBlocks;
     const size_t rowBlocks = size_t(perRow) * blocksPerMcu;
     // A few rows in flight keep the threads busy; the smallest pieces use the fewest buffers.
-    const size_t buffers = m_options.m_bFinestPieces ? 2 : 6;
+    const unsigned threads = JpegThreads(m_options, pool.Threads());
+    const size_t buffers = m_options.m_bFinestPieces ? 2 : threads + 1 < 8 ? threads + 1 : 8;
     std::unique_ptr<RowBuffer[]> rows(new (std::nothrow) RowBuffer[buffers]);
     if (!rows) return DecodeInterval(total);
     for (size_t i = 0; i < buffers; ++i) {
-        rows[i].m_pCoef = static_cast<int32_t*>(std::calloc(rowBlocks * 64, sizeof(int32_t)));
+        rows[i].m_pCoef = static_cast<int32_t*>(std::malloc(rowBlocks * 64 * sizeof(int32_t)));
         rows[i].m_pEnd = static_cast<uint8_t*>(std::malloc(rowBlocks));
         if (!rows[i].m_pCoef || !rows[i].m_pEnd) return DecodeInterval(total);
     }
 
-    // Transforms and stores MCUs [first, end) of one row from its buffer, and clears the
-    // coefficients for the buffer's next row.
+    // Transforms and stores MCUs [first, end) of one row from its buffer.
     struct Job {
         CJpegDecoder* m_pDecoder;
         RowBuffer* m_pRow;
@@ -89,16 +92,18 @@ bool CJpegDecoder::DecodeRowsAtOnce() {
         const Job& job = *static_cast<Job*>(context);
         const CJpegDecoder& d = *job.m_pDecoder;
         const JpegMcuShape shape = {d.m_nMaxH, d.m_nMaxV};
-        int32_t luma[4][64], green[4][64], chroma[64];
-        int32_t* coef = job.m_pRow->m_pCoef;
+        int32_t luma[4][64], green[4][64], chroma[64], coef[64] = {};
+        const int32_t* packed = job.m_pRow->m_pCoef;
         const uint8_t* ends = job.m_pRow->m_pEnd;
         for (uint32_t t = job.m_nFirst; t < job.m_nEnd; ++t) {
             BYTE* mcu = d.UnitAddress(t);
             for (uint32_t i = 0; i < d.m_nScanComponents; ++i) {
                 const JpegScanComponent& c = d.m_pScanComponents[i];
-                for (int b = 0; b < c.m_nBlocks; ++b, coef += 64, ++ends) {
-                    d.TransformBlock(c, coef, *ends, c.m_nIndex == 1 ? luma[b] : chroma);
-                    std::memset(coef, 0, 64 * sizeof(int32_t));
+                for (int b = 0; b < c.m_nBlocks; ++b, ++ends) {
+                    const int kEnd = *ends;
+                    for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = *packed++;
+                    d.TransformBlock(c, coef, kEnd, c.m_nIndex == 1 ? luma[b] : chroma);
+                    for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = 0;
                     if (c.m_nIndex != 1) d.m_kernels.m_pStoreChromaBlock(c.m_nIndex, chroma, luma, green, shape, mcu, d.m_nStride);
                 }
             }
@@ -109,6 +114,7 @@ bool CJpegDecoder::DecodeRowsAtOnce() {
 
     for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = 0;
     JpegBitReader bits = {m_pCur, m_pEnd, 0, 0, nullptr, m_kernels.m_bSerialHuffman};
+    int32_t block[64] = {};  // zero again after each block; a failed one ends the decoding
     McuStart before = {}, previous = {};  // where MCU t and MCU t - 1 start
     uint32_t failed = total;              // the MCU that failed, if one did
     size_t next = 0;
@@ -117,8 +123,9 @@ bool CJpegDecoder::DecodeRowsAtOnce() {
         for (uint32_t row = 0; row < m_nMcuRows && failed == total; ++row) {
             RowBuffer& buffer = rows[next];
             next = (next + 1) % buffers;
-            while (buffer.m_bBusy.load(std::memory_order_acquire)) batch.HelpOrWait();
-            int32_t* coef = buffer.m_pCoef;
+            // The threads keep up with this one; it goes on decoding as soon as they free a buffer.
+            while (buffer.m_bBusy.load(std::memory_order_acquire)) batch.WaitForOne();
+            int32_t* packed = buffer.m_pCoef;
             uint8_t* ends = buffer.m_pEnd;
             const uint32_t first = row * perRow;
             uint32_t t = first;
@@ -129,10 +136,16 @@ bool CJpegDecoder::DecodeRowsAtOnce() {
                 bool ok = true;
                 for (uint32_t i = 0; ok && i < m_nScanComponents; ++i) {
                     JpegScanComponent& c = m_pScanComponents[i];
-                    for (int b = 0; ok && b < c.m_nBlocks; ++b, coef += 64, ++ends) {
+                    for (int b = 0; ok && b < c.m_nBlocks; ++b, ++ends) {
                         int kEnd = 0;
-                        ok = JpegDecodeBlockBits(bits, m_dcTables[c.m_nTd], m_acTables[c.m_nTa], c.m_nDcPred, coef, kEnd);
+                        ok = JpegDecodeBlockBits(bits, m_dcTables[c.m_nTd], m_acTables[c.m_nTa], c.m_nDcPred, block, kEnd);
+                        // Every coefficient the block set lies below kEnd in zig-zag order.
                         *ends = static_cast<uint8_t>(kEnd);
+                        for (int k = 0; k < kEnd; ++k) {
+                            int32_t& v = block[kZigzag[k]];
+                            *packed++ = v;
+                            v = 0;
+                        }
                     }
                 }
                 if (!ok) {

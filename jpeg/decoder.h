@@ -223,10 +223,6 @@ inline unsigned JpegThreads(const JpegDecodeOptions& options, unsigned poolThrea
     return options.m_nThreads == 0 || options.m_nThreads > poolThreads ? poolThreads : options.m_nThreads;
 }
 
-// One baseline block's coefficients (baseline.cpp): see there.
-bool JpegDecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuffTable& ac, int32_t& predictor,
-                         int32_t* coef, int& kEnd);
-
 inline uint32_t JpegCeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
 
 // MCU-rounded size of a frame: X and Y rounded up to whole MCUs of 8 maxH x 8 maxV
