@@ -97,6 +97,9 @@ public:
                  std::vector<std::pair<uint32_t, uint32_t>>* pShown) const;
     // Another application realizes a palette of its own in the foreground; returns the report.
     std::string OtherPalette() const;
+    // Which system icon (exclamation, hand, question, asterisk, other, none) an icon handle of
+    // the viewer's process is.
+    std::string SystemIconName(HICON hIcon) const;
 
     HWND m_hWnd = nullptr;
 
@@ -106,6 +109,14 @@ private:
     PROCESS_INFORMATION m_process = {};
     std::wstring m_reportPath;
 };
+
+// Real input, as a person's mouse and keyboard give it, so that the system itself makes the
+// clicks, captures and menus: SendInput, with the absolute position in every mouse event.
+// A press and release of a button (MOUSEEVENTF_LEFTDOWN or MOUSEEVENTF_RIGHTDOWN) at a screen
+// point, 50 ms apart.
+void PressButton(POINT screen, DWORD dwDown);
+// A key down and up.
+void PressKey(WORD vk);
 
 // The screen under the client area, 0xRRGGBB, top row first.
 std::vector<uint32_t> CaptureClient(const CViewer& viewer);
