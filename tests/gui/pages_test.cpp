@@ -101,7 +101,7 @@ TEST(Pages, PictureThatFailsKeepsThePreviousOne) {
         RECT client = viewer.Client();
         EXPECT_EQ(Width(client), kSizes[0].cx);
         EXPECT_EQ(Height(client), kSizes[0].cy);
-        ::InvalidateRect(viewer.m_hWnd, nullptr, TRUE);
+        ::RedrawWindow(viewer.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // painted from the bitmap
         EXPECT_EQ(CompareClient(viewer, pictures[0].pixels, L"after-failure"), 0);
 
         HWND hComment = OpenDialog(viewer, IDM_COMMENT, L"画像作者からのコメント");
