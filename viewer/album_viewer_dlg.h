@@ -113,7 +113,7 @@ private:
     void OnLButtonDown(CPoint point);
     BOOL OnMouseMove();
     BOOL OnLButtonUp(CPoint point);
-    void OnLButtonDblClk();
+    void OnLButtonDblClk(CPoint point);
 
 public:
     int m_bForward;
