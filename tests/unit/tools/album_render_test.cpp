@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
+#include "tests/unit/imaging/bmp_builder.h"
 #include "imaging/halftone.h"
 
 namespace {
