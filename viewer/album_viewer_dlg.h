@@ -105,6 +105,15 @@ private:
     // be made.
     BOOL MakePalette(const DisplayPalette& palette, HPALETTE* phPalette);
 
+    // Placement (sizing.cpp). Moves the window to x, y with the given size, kept on the work area
+    // of its monitor; the rules that call it go on from x, y (the placed position).
+    void PlaceWindow(int x, int y, int nWidth, int nHeight);
+    // The placed position minus the window's own, (0, 0) once the window has been moved since.
+    CPoint PlacementShift() const;
+    // The window rectangle and the client area's top on the screen, at the placed position.
+    void GetPlacedWindowRect(CRect* pRect) const;
+    int PlacedClientTop() const;
+
     // Painting (paint.cpp)
     void DrawPicture(CDC& dc);
 
@@ -133,7 +142,7 @@ private:
     void OnLButtonDown(CPoint point);
     BOOL OnMouseMove();
     BOOL OnLButtonUp(CPoint point);
-    void OnLButtonDblClk();
+    void OnLButtonDblClk(CPoint point);
 
 public:
     int m_bForward;
@@ -168,6 +177,8 @@ public:
     HCURSOR m_hPageCursor;
     HCURSOR m_hMoveCursor;
     CPoint m_ptDown;
+    CPoint m_ptPlaced;  // where the last placement put the window's top-left corner
+    CPoint m_ptKept;    // and where the window went, kept on the work area
 };
 
 // Timers of the main window.

@@ -194,37 +194,3 @@ std::vector<BYTE> CAlbumOf::Picture(UINT n) const {
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-
-namespace {
-
-INPUT MouseInput(POINT screen, DWORD dwFlags) {
-    // 0..65535 over the screen, rounded up so that the system's scaling back lands on the pixel.
-    const LONG nWidth = ::GetSystemMetrics(SM_CXSCREEN), nHeight = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = (screen.x * 65536 + nWidth - 1) / nWidth;
-    input.mi.dy = (screen.y * 65536 + nHeight - 1) / nHeight;
-    input.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    return input;
-}
-
-void Send(INPUT input) { ::SendInput(1, &input, sizeof(input)); }
-
-}  // namespace
-
-void PressButton(POINT screen, DWORD dwDown) {
-    Send(MouseInput(screen, 0));
-    Send(MouseInput(screen, dwDown));
-    ::Sleep(50);
-    Send(MouseInput(screen, dwDown << 1));  // each button's up flag follows its down flag
-}
-
-void PressKey(WORD vk) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    Send(input);
-    ::Sleep(50);
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    Send(input);
-}

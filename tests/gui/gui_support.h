@@ -86,6 +86,8 @@ public:
     // Mouse messages at client coordinates.
     void Mouse(UINT message, int x, int y) const;
     void Click(int x, int y) const;
+    // A client point on the screen.
+    POINT ScreenPoint(int x, int y) const;
 
     // Probe build only: the report after a dump (menu bar, system menu, cursor), or of the
     // context menu opened at the given screen point.
@@ -97,8 +99,12 @@ public:
                  std::vector<std::pair<uint32_t, uint32_t>>* pShown) const;
     // Another application realizes a palette of its own in the foreground; returns the report.
     std::string OtherPalette() const;
-    // Which system icon (exclamation, hand, question, asterisk, other, none) an icon handle of
-    // the viewer's process is.
+    // Probe build only: the left-button messages the viewer's thread has taken from its queue,
+    // once there are n of them (the last one handled), as "down", "up" or "dblclk" followed by
+    // "main" (the viewer's window) or "other" (one of its dialogs). Fewer when no more came.
+    std::vector<std::string> WaitButtons(size_t n) const;
+    // Probe build only: which system icon (exclamation, hand, question, asterisk, other, none)
+    // an icon handle of the viewer's process is.
     std::string SystemIconName(HICON hIcon) const;
 
     HWND m_hWnd = nullptr;
@@ -110,13 +116,18 @@ private:
     std::wstring m_reportPath;
 };
 
-// Real input, as a person's mouse and keyboard give it, so that the system itself makes the
-// clicks, captures and menus: SendInput, with the absolute position in every mouse event.
-// A press and release of a button (MOUSEEVENTF_LEFTDOWN or MOUSEEVENTF_RIGHTDOWN) at a screen
-// point, 50 ms apart.
-void PressButton(POINT screen, DWORD dwDown);
-// A key down and up.
-void PressKey(WORD vk);
+// Real input, as a person's mouse makes it: SendInput with the absolute screen position in
+// every event, a button held about 50 ms. The system itself turns it into captures, double clicks
+// and releases, at whatever window lies under the pointer when each event arrives.
+void MouseMoveTo(POINT screen);
+void MousePress(POINT screen);
+void MouseRelease(POINT screen);
+void MouseClick(POINT screen);
+void MouseDoubleClick(POINT screen);  // two clicks 50 ms apart, well inside the double-click time
+void MouseDrag(POINT from, POINT to);  // press, move half way, then to the end, release
+void MouseRightClick(POINT screen);   // the right button, as for the context menu
+// A key pressed and released, from the keyboard, to the window that has the focus.
+void KeyPress(WORD vk);
 
 // The screen under the client area, 0xRRGGBB, top row first.
 std::vector<uint32_t> CaptureClient(const CViewer& viewer);

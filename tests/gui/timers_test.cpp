@@ -169,7 +169,7 @@ TEST(Timers, NoTurnUnderTheOpenContextMenu) {
     ASSERT_TRUE(viewer.Start(exe));
     RECT client = viewer.Client();
     const POINT point = {client.left + 30, client.top + 20};
-    PressButton(point, MOUSEEVENTF_RIGHTDOWN);
+    MouseRightClick(point);
     std::vector<HWND> menus;
     for (int i = 0; i < 100 && menus.empty(); ++i, ::Sleep(20)) menus = WindowsOfClass(viewer, L"#32768");
     ASSERT_EQ(menus.size(), 1u) << "no context menu";
@@ -185,7 +185,7 @@ TEST(Timers, NoTurnUnderTheOpenContextMenu) {
     }
     EXPECT_EQ(turned, L"") << "the page turned under the menu";
     EXPECT_TRUE(::IsWindowVisible(menus[0]));
-    PressKey(VK_ESCAPE);
+    KeyPress(VK_ESCAPE);
     EXPECT_TRUE(WaitGone(menus[0], 3000) || !::IsWindowVisible(menus[0]));
     EXPECT_EQ(viewer.WaitTitle(L"3/3 c", 5000), L"3/3 c");
 }
