@@ -66,7 +66,8 @@ public:
 
     // Secondary dialogs (about_dlg.cpp, comment_dlg.cpp, image_list_dlg.cpp), restoring (restore.cpp)
     // and the wallpaper (wallpaper.cpp).
-    // They describe the picture shown (m_nShownPage), which after a failed load is not m_nPage's.
+    // The comment, restoring one file and the wallpaper act on the picture shown (m_nShownPage),
+    // which after a failed load is not m_nPage's.
     void ShowCommentDialog();      // IDM_COMMENT, IDM_SYS_COMMENT, kCommentTimer
     void ShowAboutBox();           // IDM_ABOUT, IDM_SYS_ABOUT
     void ShowPictureList();        // IDM_PICTURE_LIST
