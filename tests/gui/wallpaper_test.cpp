@@ -6,6 +6,7 @@
 #include "imaging/render.h"
 #include "res/resource.h"
 #include "tests/gui/dialog_support.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 
@@ -93,8 +94,10 @@ TEST(Wallpaper, EveryPlacementOfAJpeg) {
 // shown one is.
 TEST(Wallpaper, BmpEntryIsCopiedAndLargePicturesGoNegative) {
     std::wstring folder = TestDir();
+    TestPicture topDown = MakeBmp(L"top-down.bmp", 30, 20, 4);
+    topDown.bytes = TopDownCopy(topDown.bytes);
     std::vector<TestPicture> pictures = {MakeRle8Bmp(L"rle.bmp", 37, 21), MakeBmp(L"big.bmp", 1100, 900, 5),
-                                         MakeFile(L"x.bin", "no picture")};
+                                         MakeFile(L"x.bin", "no picture"), topDown};
     std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
     ASSERT_FALSE(exe.empty());
     CViewer viewer;
@@ -117,6 +120,10 @@ TEST(Wallpaper, BmpEntryIsCopiedAndLargePicturesGoNegative) {
     EXPECT_EQ(ReadFileBytes(folder + L"\\big.BMP"), pictures[1].bytes);
     EXPECT_FALSE(FileExists(folder + L"\\x.BMP"));
     EXPECT_EQ(DesktopValues(), (Texts{L"1", L"-38", L"-66", L"0"}));
+
+    viewer.Command(IDM_NEXT);
+    viewer.Command(IDM_WALLPAPER_CENTRE);
+    EXPECT_EQ(ReadFileBytes(folder + L"\\top-down.BMP"), pictures[3].bytes);  // still stored top row first
 }
 
 // No file and no setting changed: names that must not become paths.
