@@ -5,16 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/unit/imaging/bmp_builder.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/files.h"
 #include "imaging/halftone.h"
 
 namespace {
@@ -46,16 +47,6 @@ const testing::Environment* const kRemoveRunDir = testing::AddGlobalTestEnvironm
 
 std::string Temp(const std::string& name) { return RunDir() + name; }
 
-void Save(const std::string& path, const std::vector<BYTE>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<BYTE> Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 struct Outcome {
@@ -67,7 +58,7 @@ struct Outcome {
 Outcome Shell(const std::string& command) {
     const std::string errPath = Temp("stderr.txt");
     const int raw = std::system((command + " 2>" + errPath).c_str());
-    const std::vector<BYTE> err = Load(errPath);
+    const std::vector<BYTE> err = ReadWholeFile(errPath);
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), std::string(err.begin(), err.end())};
 }
 
@@ -81,7 +72,7 @@ std::vector<BYTE> MagickRgb(const std::string& path) {
     const std::string out = Temp("magick.rgb");
     std::remove(out.c_str());
     Shell("convert '" + path + "' -alpha off -depth 8 rgb:'" + out + "'");
-    return Load(out);
+    return ReadWholeFile(out);
 }
 
 // Renders a picture on a deep screen and compares the output's pixels with ImageMagick's
@@ -95,6 +86,13 @@ void ExpectSameAsMagick(const std::string& picture, const std::string& what) {
     EXPECT_TRUE(MagickRgb(out) == expected) << what << ": pixels differ from ImageMagick's";
 }
 
+// Peak signal-to-noise ratio of two equally long byte strings, in dB.
+double Psnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
+}
+
 uint32_t Colour(uint32_t x, uint32_t y) { return (x * 19 % 256) << 16 | (y * 37 % 256) << 8 | ((x ^ y) * 11 % 256); }
 BYTE Index(uint32_t x, uint32_t y) { return static_cast<BYTE>((x / 2 + y) % 4); }
 
@@ -102,7 +100,7 @@ BYTE Index(uint32_t x, uint32_t y) { return static_cast<BYTE>((x / 2 + y) % 4); 
 
 TEST(AlbumRender, ArgumentsAndExitStatus) {
     const std::string good = Temp("good.bmp"), out = Temp("status_out.bmp");
-    Save(good, MakeBmp(TrueColourSpec(3, 2, Colour)));
+    WriteWholeFile(good, MakeBmp(TrueColourSpec(3, 2, Colour)));
     EXPECT_EQ(Render("").status, 2);
     EXPECT_EQ(Render(good).status, 2);
     EXPECT_EQ(Render("--screen-bits 16 " + good + " " + out).status, 2);
@@ -114,7 +112,7 @@ TEST(AlbumRender, ArgumentsAndExitStatus) {
     const std::string bad = Temp("bad.bmp");
     for (const std::vector<BYTE>& bytes : {std::vector<BYTE>{}, std::vector<BYTE>{'X', 'Y', 'Z'},
                                            std::vector<BYTE>{'B', 'M', 0, 0}}) {
-        Save(bad, bytes);
+        WriteWholeFile(bad, bytes);
         std::remove(out.c_str());
         const Outcome run = Render(bad + " " + out);
         EXPECT_EQ(run.status, 1) << run.err;
@@ -129,9 +127,9 @@ TEST(AlbumRender, ArgumentsAndExitStatus) {
 TEST(AlbumRender, DeepScreenOutputReadsBack) {
     const std::string picture = Temp("true.bmp"), out = Temp("true_out.bmp");
     const BmpSpec spec = TrueColourSpec(13, 6, Colour);
-    Save(picture, MakeBmp(spec));
+    WriteWholeFile(picture, MakeBmp(spec));
     ASSERT_EQ(Render("--screen-bits 32 " + picture + " " + out).status, 0);
-    const std::vector<BYTE> file = Load(out);
+    const std::vector<BYTE> file = ReadWholeFile(out);
     ASSERT_EQ(file.size(), 54u + 40u * 6u);
     EXPECT_EQ(Le16(file, 0), 0x4D42u);
     EXPECT_EQ(Le32(file, 2), file.size());
@@ -147,9 +145,9 @@ TEST(AlbumRender, EightBitScreens) {
     // A true-colour picture becomes halftone indices with the halftone table.
     const std::string picture = Temp("eight.bmp"), out = Temp("eight_out.bmp");
     const BmpSpec spec = TrueColourSpec(13, 6, Colour);
-    Save(picture, MakeBmp(spec));
+    WriteWholeFile(picture, MakeBmp(spec));
     ASSERT_EQ(Render("--screen-bits 8 " + picture + " " + out).status, 0);
-    std::vector<BYTE> file = Load(out);
+    std::vector<BYTE> file = ReadWholeFile(out);
     ASSERT_EQ(file.size(), 54u + 1024u + 16u * 6u);
     EXPECT_EQ(Le16(file, 28), 8u);
     EXPECT_EQ(Le32(file, 10), 1078u);
@@ -170,9 +168,9 @@ TEST(AlbumRender, EightBitScreens) {
     pal.clrUsed = 4;
     pal.colours = {0x000000, 0xFF0000, 0x00FF00, 0x123456};
     pal.pixels = Rows8(5, 3, Index);
-    Save(picture, MakeBmp(pal));
+    WriteWholeFile(picture, MakeBmp(pal));
     ASSERT_EQ(Render("--screen-bits 8 " + picture + " " + out).status, 0);
-    file = Load(out);
+    file = ReadWholeFile(out);
     ASSERT_EQ(file.size(), 54u + 1024u + 8u * 3u);
     EXPECT_EQ(Le32(file, 46), 4u);
     EXPECT_EQ(Le32(file, 54 + 12), 0x123456u);
@@ -180,24 +178,72 @@ TEST(AlbumRender, EightBitScreens) {
     EXPECT_EQ(std::vector<BYTE>(file.begin() + 1078, file.end()), pal.pixels);
 }
 
+// Each picture as ImageMagick writes it with each header it offers (core, 40-byte, and its
+// default v5, or v4 for bilevel pictures) and, uncompressed, stored top-down by TopDownCopy: every
+// form shows what ImageMagick reads from it, and all forms of one picture give the same output.
 TEST(AlbumRender, PicturesMadeByImageMagick) {
     if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::string source = Temp("source.png");
     ASSERT_EQ(Shell("convert -size 37x23 gradient:'#ff2000'-'#0040ff' -swirl 90 '" + source + "'").status, 0);
+    struct Form {
+        const char* coder;
+        uint32_t headerSize;
+    };
     struct Case {
         const char* name;
         const char* options;
+        uint32_t bitCount, compression;
+        std::vector<Form> forms;
     } cases[] = {
-        {"1-bit", "-colors 2 -type Palette BMP3:"},   {"4-bit", "-colors 16 -type Palette BMP3:"},
-        {"8-bit", "-colors 200 -type Palette BMP3:"}, {"24-bit", "-type TrueColor BMP3:"},
-        {"core 4-bit", "-colors 16 -type Palette BMP2:"}, {"core 8-bit", "-colors 100 -type Palette BMP2:"},
-        {"RLE8", "-colors 60 -type Palette -compress RLE BMP3:"},
+        {"24-bit", "-type TrueColor", 24, 0, {{"BMP3:", 40}, {"BMP:", 124}}},
+        {"8-bit", "-colors 200 -type Palette -compress None", 8, 0, {{"BMP:", 124}}},
+        {"8-bit RLE8", "-colors 200 -type Palette", 8, 1, {{"BMP3:", 40}, {"BMP:", 124}}},
+        {"RLE8 of 60 colours", "-colors 60 -type Palette -compress RLE", 8, 1, {{"BMP3:", 40}}},
+        {"4-bit", "-colors 16 -type Palette", 4, 0, {{"BMP3:", 40}, {"BMP:", 124}}},
+        {"1-bit", "-colors 2 -type Palette", 1, 0, {{"BMP3:", 40}, {"BMP:", 124}}},
+        {"1-bit bilevel", "-type Bilevel", 1, 0, {{"BMP3:", 40}, {"BMP:", 108}}},
+        // Its 40-byte form leaves the masks out, so only the v5 form is a valid file.
+        {"16-bit 5-6-5", "-define bmp:subtype=RGB565", 16, 3, {{"BMP:", 124}}},
+        {"32-bit with alpha", "-type TrueColorAlpha", 32, 3, {{"BMP:", 124}}},
+        {"core 4-bit", "-colors 16 -type Palette", 4, 0, {{"BMP2:", 12}}},
+        {"core 8-bit", "-colors 100 -type Palette", 8, 0, {{"BMP2:", 12}}},
     };
+    double minimum = 99;
+    int pictures = 0;
     for (const Case& c : cases) {
-        const std::string picture = Temp("magick.bmp");
-        ASSERT_EQ(Shell("convert '" + source + "' " + c.options + "'" + picture + "'").status, 0) << c.name;
-        ExpectSameAsMagick(picture, c.name);
+        std::vector<BYTE> first;  // the output of the picture's first form
+        for (const Form& form : c.forms) {
+            const std::string picture = Temp("magick.bmp"), out = Temp("magick_out.bmp");
+            ASSERT_EQ(Shell("convert '" + source + "' " + c.options + " " + form.coder + "'" + picture + "'").status, 0)
+                << c.name;
+            std::vector<std::vector<BYTE>> files = {ReadWholeFile(picture)};
+            ASSERT_EQ(Le32(files[0], 14), form.headerSize) << c.name << " " << form.coder;
+            if (form.headerSize != 12) {
+                ASSERT_EQ(Le16(files[0], 28), c.bitCount) << c.name << " " << form.coder;
+                ASSERT_EQ(Le32(files[0], 30), c.compression) << c.name << " " << form.coder;
+                if (c.compression != 1) files.push_back(TopDownCopy(files[0]));
+            }
+            for (size_t i = 0; i < files.size(); ++i) {
+                const std::string what = std::string(c.name) + " " + form.coder + (i == 1 ? " top-down" : "");
+                WriteWholeFile(picture, files[i]);
+                const Outcome run = Render("--screen-bits 24 '" + picture + "' '" + out + "'");
+                ASSERT_EQ(run.status, 0) << what << ": " << run.err;
+                const std::vector<BYTE> expected = MagickRgb(picture), ours = MagickRgb(out);
+                ASSERT_EQ(expected.size(), 37u * 23u * 3u) << what << ": ImageMagick cannot read it";
+                ASSERT_EQ(ours.size(), expected.size()) << what;
+                const double psnr = Psnr(ours, expected);
+                EXPECT_GE(psnr, 40.0) << what;
+                EXPECT_TRUE(ours == expected) << what << ": pixels differ from ImageMagick's, PSNR " << psnr;
+                minimum = std::min(minimum, psnr);
+                ++pictures;
+                if (first.empty()) first = ReadWholeFile(out);
+                else EXPECT_TRUE(ReadWholeFile(out) == first) << what << ": not the output of the picture's first form";
+            }
+        }
     }
+    std::printf("BMP pictures against ImageMagick: %d files, minimum PSNR %.1f dB (99: identical)\n", pictures,
+                minimum);
+    RecordProperty("minimum_psnr_db", std::to_string(minimum));
 }
 
 TEST(AlbumRender, CraftedRleAndBitfieldsAgainstImageMagick) {
@@ -228,7 +274,7 @@ TEST(AlbumRender, CraftedRleAndBitfieldsAgainstImageMagick) {
         spec.colours = colours;
         spec.clrUsed = 16;
         spec.pixels = c.data;
-        Save(picture, MakeBmp(spec));
+        WriteWholeFile(picture, MakeBmp(spec));
         ExpectSameAsMagick(picture, c.name);
     }
     BmpSpec masks;
@@ -238,7 +284,7 @@ TEST(AlbumRender, CraftedRleAndBitfieldsAgainstImageMagick) {
     masks.compression = 3;
     masks.masks = {0xF800, 0x07E0, 0x001F};
     for (int i = 0; i < 24; ++i) masks.pixels.push_back(static_cast<BYTE>(i * 37 + 11));
-    Save(picture, MakeBmp(masks));
+    WriteWholeFile(picture, MakeBmp(masks));
     ExpectSameAsMagick(picture, "16-bit 5-6-5");
 }
 
@@ -246,17 +292,14 @@ TEST(AlbumRender, BmpSuiteLoadsOrIsRefused) {
     const char* data = std::getenv("ALBUM_TESTDATA");
     const std::string suite = std::string(data ? data : "") + "/bmpsuite";
     if (!Exists(suite + "/g/pal8.bmp")) GTEST_SKIP() << "the optional bmpsuite pictures are not in " << suite;
-    // Good pictures with a 40- or 12-byte header and a positive height show as ImageMagick shows
-    // them; v4/v5 headers and top-down pictures are refused.
+    // The good pictures (12-, 40-, 108- and 124-byte headers, bottom-up and top-down) show as
+    // ImageMagick shows them.
     const char* shown[] = {"pal1", "pal1bg", "pal1wb", "pal4", "pal4gs", "pal4rle", "pal8-0", "pal8", "pal8gs",
-                           "pal8nonsquare", "pal8os2", "pal8rle", "pal8w124", "pal8w125", "pal8w126",
-                           "rgb16-565", "rgb16-565pal", "rgb16", "rgb16bfdef", "rgb24", "rgb24pal", "rgb32",
-                           "rgb32bf", "rgb32bfdef"};
+                           "pal8nonsquare", "pal8os2", "pal8rle", "pal8topdown", "pal8v4", "pal8v5", "pal8w124",
+                           "pal8w125", "pal8w126", "rgb16-565", "rgb16-565pal", "rgb16", "rgb16bfdef", "rgb24",
+                           "rgb24pal", "rgb32", "rgb32bf", "rgb32bfdef"};
     if (HaveConvert()) {
         for (const char* name : shown) ExpectSameAsMagick(suite + "/g/" + name + ".bmp", name);
-    }
-    for (const char* name : {"pal8topdown", "pal8v4", "pal8v5"}) {
-        EXPECT_EQ(Render(suite + "/g/" + name + ".bmp " + Temp("suite.bmp")).status, 1) << name;
     }
     // Every file, on both kinds of screen: shown or cleanly refused, never a crash.
     const Outcome list = Shell("ls '" + suite + "'/g/*.bmp '" + suite + "'/q/*.bmp '" + suite + "'/b/*.bmp > " +
@@ -277,7 +320,7 @@ namespace {
 
 std::vector<BYTE> Photo() {
     const char* fixtures = std::getenv("ALBUM_FIXTURES");
-    return Load(std::string(fixtures ? fixtures : "tests/fixtures") + "/imaging/photo-100x75.jpg");
+    return ReadWholeFile(std::string(fixtures ? fixtures : "tests/fixtures") + "/imaging/photo-100x75.jpg");
 }
 
 // The frame header's type code and precision byte.
@@ -288,35 +331,28 @@ size_t FrameHeader(const std::vector<BYTE>& jpeg) {
     return 0;
 }
 
-// Peak signal-to-noise ratio of two equally long byte strings, in dB.
-double Psnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
-    return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
-}
-
 }  // namespace
 
 TEST(AlbumRender, JpegPicturesCutToTheirFrame) {
     const std::string picture = Temp("photo.jpg"), out = Temp("photo_out.bmp");
     const std::vector<BYTE> photo = Photo();
     ASSERT_FALSE(photo.empty()) << "the fixture photo-100x75.jpg is missing";
-    Save(picture, photo);
+    WriteWholeFile(picture, photo);
     Outcome run = Render("--screen-bits 24 " + picture + " " + out);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::vector<BYTE> deep = Load(out);
+    const std::vector<BYTE> deep = ReadWholeFile(out);
     ASSERT_EQ(deep.size(), 22554u);
     EXPECT_EQ(Le32(deep, 18), 100u);
     EXPECT_EQ(Le32(deep, 22), 75u);
     ASSERT_EQ(Render("--screen-bits 8 " + picture + " " + out).status, 0);
-    EXPECT_EQ(Load(out).size(), 8578u);
+    EXPECT_EQ(ReadWholeFile(out).size(), 8578u);
 
     // The same rows as the reference decoder's, bottom row first, within its rounding.
     if (std::system("command -v djpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "djpeg is not installed";
     const std::string reference = Temp("photo_djpeg.bmp");
     ASSERT_EQ(Shell("djpeg -dct int -nosmooth -bmp -outfile " + reference + " " + picture).status, 0);
-    const std::vector<BYTE> expected = Load(reference);
+    const std::vector<BYTE> expected = ReadWholeFile(reference);
     ASSERT_EQ(expected.size() - Le32(expected, 10), 22500u);
     const std::vector<BYTE> ours(deep.begin() + 54, deep.end());
     const std::vector<BYTE> theirs(expected.begin() + Le32(expected, 10), expected.end());
@@ -330,14 +366,14 @@ TEST(AlbumRender, DecoderMessagesGoToStderr) {
     ASSERT_NE(sof, 0u);
     // An extended sequential frame probes but is not decoded: shown (black) with the decoder's word.
     jpeg[sof] = 0xC1;
-    Save(picture, jpeg);
+    WriteWholeFile(picture, jpeg);
     Outcome run = Render(picture + " " + out);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.err.find("message: この画像ファイルには対応していません。\n"), std::string::npos) << run.err;
     // A precision of 1 bit is refused by the probe: not shown.
     jpeg[sof] = 0xC0;
     jpeg[sof + 3] = 1;
-    Save(picture, jpeg);
+    WriteWholeFile(picture, jpeg);
     std::remove(out.c_str());
     run = Render(picture + " " + out);
     EXPECT_EQ(run.status, 1);

@@ -1,4 +1,4 @@
-#include "bmp_builder.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 
@@ -16,9 +16,10 @@ void Add32(std::vector<BYTE>& b, uint32_t v) {
 
 std::vector<BYTE> MakeBmp(const BmpSpec& s) {
     const bool core = s.headerSize == 12;
+    const bool masksInside = s.headerSize >= 108;
     const size_t entry = core ? 3 : 4;
-    const uint32_t offBits =
-        static_cast<uint32_t>(14 + s.headerSize + 4 * s.masks.size() + entry * s.colours.size());
+    const uint32_t offBits = static_cast<uint32_t>(14 + s.headerSize + (masksInside ? 0 : 4 * s.masks.size()) +
+                                                   entry * s.colours.size());
     std::vector<BYTE> b;
     b.push_back('B');
     b.push_back('M');
@@ -42,9 +43,14 @@ std::vector<BYTE> MakeBmp(const BmpSpec& s) {
         Add32(b, 2835);
         Add32(b, s.clrUsed);
         Add32(b, s.clrImportant);
+        if (masksInside) {
+            for (uint32_t m : s.masks) Add32(b, m);
+        }
         b.resize(14 + s.headerSize, 0);
     }
-    for (uint32_t m : s.masks) Add32(b, m);
+    if (!masksInside) {
+        for (uint32_t m : s.masks) Add32(b, m);
+    }
     for (uint32_t c : s.colours) {
         b.push_back(static_cast<BYTE>(c));
         b.push_back(static_cast<BYTE>(c >> 8));
@@ -89,3 +95,16 @@ std::vector<BYTE> Rows8(uint32_t width, uint32_t height, BYTE (*index)(uint32_t,
 
 uint32_t Le16(const std::vector<BYTE>& b, size_t o) { return b[o] | b[o + 1] << 8; }
 uint32_t Le32(const std::vector<BYTE>& b, size_t o) { return Le16(b, o) | Le16(b, o + 2) << 16; }
+
+std::vector<BYTE> TopDownCopy(const std::vector<BYTE>& file) {
+    const uint32_t offBits = Le32(file, 10), width = Le32(file, 18), height = Le32(file, 22);
+    const size_t stride = (static_cast<size_t>(width) * Le16(file, 28) + 31) / 32 * 4;
+    std::vector<BYTE> out(file.begin(), file.begin() + offBits);
+    for (uint32_t y = height; y-- > 0;) {
+        out.insert(out.end(), file.begin() + offBits + y * stride, file.begin() + offBits + (y + 1) * stride);
+    }
+    out.insert(out.end(), file.begin() + offBits + height * stride, file.end());
+    const uint32_t negative = 0u - height;
+    for (int i = 0; i < 4; ++i) out[22 + i] = static_cast<BYTE>(negative >> (8 * i));
+    return out;
+}
