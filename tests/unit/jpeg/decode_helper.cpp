@@ -33,6 +33,7 @@ Decoded DecodeJpeg(const Bytes& file, bool serial, uint8_t fill) {
     options.m_bReference = serial;
     options.m_nThreads = serial ? 1 : 0;
     options.m_bFinestPieces = !serial;
+    options.m_bWidePlanes = serial;
     return DecodeJpegWith(file, options, fill);
 }
 

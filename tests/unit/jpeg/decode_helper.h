@@ -34,7 +34,8 @@ struct NamedKernels {
 };
 std::vector<NamedKernels> BothKernels();
 
-// serial: the decoder's reference path (JpegDecodeOptions::m_bReference) on one thread;
+// serial: the decoder's reference path (JpegDecodeOptions::m_bReference) on one thread, with
+// 32-bit coefficient planes from the start;
 // otherwise the fast path on every core, its work split into the smallest pieces so that even
 // small files take the paths of many threads.
 // fill: the buffer's initial content.
