@@ -15,8 +15,12 @@ public:
     CString m_strFileInfo;
 
 protected:
-    // Icon 128 for the window; the three texts into their controls.
+    // Icon 128 for the window; the three texts into their controls, which show them whole.
     BOOL OnInitDialog() override;
+
+private:
+    void FitFileLine();
+    void ScrollLongComment();
 };
 
 // "縦：h。横：w。サイズ：sバイト", the numbers with thousands commas.
