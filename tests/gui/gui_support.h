@@ -21,6 +21,7 @@ std::string Utf8(const std::wstring& text);
 std::wstring Quote(const std::wstring& arg);
 bool WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes);
 // The whole file, read while another process may replace it; empty when it cannot be read.
+std::vector<BYTE> ReadFileBytes(const std::wstring& path);
 std::string ReadFileText(const std::wstring& path);
 
 // A 24-bit picture and its pixels (0xRRGGBB, top row first).
@@ -106,6 +107,9 @@ public:
     // once there are n of them (the last one handled), as "down", "up" or "dblclk" followed by
     // "main" (the viewer's window) or "other" (one of its dialogs). Fewer when no more came.
     std::vector<std::string> WaitButtons(size_t n) const;
+    // Probe build only: which system icon (exclamation, hand, question, asterisk, other, none)
+    // an icon handle of the viewer's process is.
+    std::string SystemIconName(HICON hIcon) const;
 
     HWND m_hWnd = nullptr;
 
@@ -116,7 +120,7 @@ private:
     std::wstring m_reportPath;
 };
 
-// Real mouse input, as a person's mouse makes it: SendInput with the absolute screen position in
+// Real input, as a person's mouse makes it: SendInput with the absolute screen position in
 // every event, a button held about 50 ms. The system itself turns it into captures, double clicks
 // and releases, at whatever window lies under the pointer when each event arrives.
 void MouseMoveTo(POINT screen);
@@ -125,6 +129,9 @@ void MouseRelease(POINT screen);
 void MouseClick(POINT screen);
 void MouseDoubleClick(POINT screen);  // two clicks 50 ms apart, well inside the double-click time
 void MouseDrag(POINT from, POINT to);  // press, move half way, then to the end, release
+void MouseRightClick(POINT screen);   // the right button, as for the context menu
+// A key pressed and released, from the keyboard, to the window that has the focus.
+void KeyPress(WORD vk);
 
 // The screen under the client area, 0xRRGGBB, top row first.
 std::vector<uint32_t> CaptureClient(const CViewer& viewer);

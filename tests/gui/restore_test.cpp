@@ -4,6 +4,7 @@
 
 #include "res/resource.h"
 #include "tests/gui/dialog_support.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ std::wstring Restore(const CViewer& viewer, UINT nCommand) {
 TEST(Restore, NamedPicturesByteForByte) {
     std::wstring folder = TestDir();
     // 表 is 0x95 0x5C in Shift_JIS: a trail byte that is the backslash byte.
+    TestPicture topDown = MakeBmp(L"p5.bmp", 30, 20, 5);
+    topDown.bytes = TopDownCopy(topDown.bytes);
     std::vector<TestPicture> pictures = {FixturePicture(L"旅行.jpg", L"jpeg\\progressive-422-restart.jpg"),
                                          MakeRle8Bmp(L"表示.bmp", 37, 21), MakeBmp(L"p3.bmp", 40, 30, 3),
-                                         MakeFile(L"x.bin", "no picture")};
+                                         MakeFile(L"x.bin", "no picture"), topDown};
     ASSERT_FALSE(pictures[0].bytes.empty()) << "fixture missing";
     std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
     ASSERT_FALSE(exe.empty());
@@ -31,9 +34,9 @@ TEST(Restore, NamedPicturesByteForByte) {
 
     EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), Success(folder));
     // Windows drops the lone dot of a file without a format from its name.
-    const wchar_t* restored[] = {L"旅行.JPG", L"表示.BMP", L"p3.BMP", L"x."};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ReadFileBytes(folder + L"\\" + restored[i]), pictures[i].bytes) << i;
-    const std::vector<std::wstring> files = {L"album.exe", L"p3.BMP", L"x", L"旅行.JPG", L"表示.BMP"};
+    const wchar_t* restored[] = {L"旅行.JPG", L"表示.BMP", L"p3.BMP", L"x.", L"p5.BMP"};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ReadFileBytes(folder + L"\\" + restored[i]), pictures[i].bytes) << i;
+    const std::vector<std::wstring> files = {L"album.exe", L"p3.BMP", L"p5.BMP", L"x", L"旅行.JPG", L"表示.BMP"};
     EXPECT_EQ(FilesIn(folder), files);
 
     // This file, twice over a spoilt copy: overwritten silently, success both times.
@@ -115,26 +118,42 @@ TEST(Restore, HostileNamesWriteNothing) {
         CViewer viewer;
         ASSERT_TRUE(viewer.Start(exe));
         EXPECT_EQ(Restore(viewer, IDM_RESTORE_THIS), kFailed);
-        EXPECT_TRUE(CompletesWithoutDialog(viewer, IDM_RESTORE_ALL));  // all files: the stop, silent
+        EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), kFailed);
         EXPECT_EQ(FilesIn(folder), before);
     }
     EXPECT_EQ(FilesIn(parent), parentBefore);
     EXPECT_FALSE(FileExists(L"C:\\x.BMP"));
 }
 
+// Restoring all files stops at the first that cannot be made and says so; the ones before stay.
 TEST(Restore, AllFilesStopsAtTheFirstThatCannotBeMade) {
-    std::wstring folder = TestDir();
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        const wchar_t* folderInTheWay;  // a folder of the file's name
+    };
+    const Case cases[] = {{"a name that is refused", {"a", "..\\b", "c"}, nullptr},
+                          {"a folder of the file's name", {"a", "b", "c"}, L"b.BMP"}};
     std::vector<TestPicture> pictures = {MakeBmp(L"a.bmp", 40, 30, 1), MakeBmp(L"b.bmp", 40, 30, 2),
                                          MakeBmp(L"c.bmp", 40, 30, 3)};
-    std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
-    ASSERT_FALSE(exe.empty());
-    ASSERT_TRUE(ReplacePictureBlock(exe, {"a", "..\\b", "c"}, pictures));
-    CViewer viewer;
-    ASSERT_TRUE(viewer.Start(exe));
-    EXPECT_TRUE(CompletesWithoutDialog(viewer, IDM_RESTORE_ALL));
-    EXPECT_EQ(ReadFileBytes(folder + L"\\a.BMP"), pictures[0].bytes);
-    EXPECT_FALSE(FileExists(folder + L"\\c.BMP"));
-    EXPECT_TRUE(viewer.Running());
+    int nCase = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring folder = TestDir() + L"\\" + std::to_wstring(++nCase);
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
+        ASSERT_FALSE(exe.empty());
+        ASSERT_TRUE(ReplacePictureBlock(exe, c.names, pictures));
+        if (c.folderInTheWay) {
+            ASSERT_TRUE(::CreateDirectoryW((folder + L"\\" + c.folderInTheWay).c_str(), nullptr));
+        }
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Start(exe));
+        EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), kFailed);
+        EXPECT_EQ(ReadFileBytes(folder + L"\\a.BMP"), pictures[0].bytes);
+        EXPECT_FALSE(FileExists(folder + L"\\c.BMP"));
+        EXPECT_TRUE(viewer.Running());
+    }
 }
 
 }  // namespace

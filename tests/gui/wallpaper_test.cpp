@@ -6,6 +6,7 @@
 #include "imaging/render.h"
 #include "res/resource.h"
 #include "tests/gui/dialog_support.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 
@@ -89,9 +90,14 @@ TEST(Wallpaper, EveryPlacementOfAJpeg) {
     }
 }
 
+// A BMP entry is copied as it is; after a page that cannot be shown (no known format), the
+// shown one is.
 TEST(Wallpaper, BmpEntryIsCopiedAndLargePicturesGoNegative) {
     std::wstring folder = TestDir();
-    std::vector<TestPicture> pictures = {MakeRle8Bmp(L"rle.bmp", 37, 21), MakeBmp(L"big.bmp", 1100, 900, 5)};
+    TestPicture topDown = MakeBmp(L"top-down.bmp", 30, 20, 4);
+    topDown.bytes = TopDownCopy(topDown.bytes);
+    std::vector<TestPicture> pictures = {MakeRle8Bmp(L"rle.bmp", 37, 21), MakeBmp(L"big.bmp", 1100, 900, 5),
+                                         MakeFile(L"x.bin", "no picture"), topDown};
     std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
     ASSERT_FALSE(exe.empty());
     CViewer viewer;
@@ -107,10 +113,20 @@ TEST(Wallpaper, BmpEntryIsCopiedAndLargePicturesGoNegative) {
     EXPECT_EQ(ReadFileBytes(folder + L"\\big.BMP"), pictures[1].bytes);
     EXPECT_EQ(DesktopValues(), (Texts{L"1", L"-38", L"-66", L"0"}));
     EXPECT_EQ(DesktopValue(L"Wallpaper"), folder + L"\\big.BMP");
+
+    viewer.Command(IDM_NEXT);  // cannot be shown: big stays
+    SpoilDesktopValues();
+    viewer.Command(IDM_WALLPAPER_CENTRE_WHOLE);
+    EXPECT_EQ(ReadFileBytes(folder + L"\\big.BMP"), pictures[1].bytes);
+    EXPECT_FALSE(FileExists(folder + L"\\x.BMP"));
+    EXPECT_EQ(DesktopValues(), (Texts{L"1", L"-38", L"-66", L"0"}));
+
+    viewer.Command(IDM_NEXT);
+    viewer.Command(IDM_WALLPAPER_CENTRE);
+    EXPECT_EQ(ReadFileBytes(folder + L"\\top-down.BMP"), pictures[3].bytes);  // still stored top row first
 }
 
-// No file and no setting changed: an entry of no known format, and names that must not become
-// paths.
+// No file and no setting changed: names that must not become paths.
 TEST(Wallpaper, FailuresChangeNothing) {
     std::wstring folder = TestDir();
     std::wstring parent = folder.substr(0, folder.find_last_of(L'\\'));
@@ -122,7 +138,6 @@ TEST(Wallpaper, FailuresChangeNothing) {
         std::vector<TestPicture> pictures;
     };
     const Case cases[] = {
-        {"no known format", {"a", "x"}, {bmp, MakeFile(L"x.bin", "no picture")}},
         {"..\\x", {"..\\x"}, {bmp}},
         {"C:x", {"C:x"}, {bmp}},
         {"CON", {"CON"}, {bmp}},

@@ -1,25 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "tests/support/files.h"
 #include "tests/unit/album/parsed_album.h"
 #include "tools/album-pack/pack.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<BYTE> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::vector<BYTE>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 const std::vector<BYTE> kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F'};
 const std::vector<BYTE> kBmp = {'B', 'M', 0x3A, 0, 0, 0, 0, 0};
@@ -35,7 +25,7 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     std::string Picture(const std::string& utf8Name, const std::vector<BYTE>& bytes) {
-        WriteBytes(m_dir / fs::u8path(utf8Name), bytes);
+        WriteWholeFile(m_dir / fs::u8path(utf8Name), bytes);
         return Path(utf8Name);
     }
     std::string Path(const std::string& utf8Name) const { return (m_dir / fs::u8path(utf8Name)).u8string(); }
@@ -68,7 +58,7 @@ TEST_F(AlbumPack, BlocksReadBackToTheSameAlbum) {
         std::vector<std::string> args = c.settings;
         args.insert(args.end(), {"-o", Path("out"), jpeg, bmp});
         ASSERT_EQ(Run(args), 0) << m_err.str();
-        ParsedAlbum album(ReadBytes(m_dir / "out" / "139.bin"), ReadBytes(m_dir / "out" / "138.bin"));
+        ParsedAlbum album(ReadWholeFile(m_dir / "out" / "139.bin"), ReadWholeFile(m_dir / "out" / "138.bin"));
         ASSERT_TRUE(album.ok);
         EXPECT_EQ(album.data.bEntryNames, c.names);
         EXPECT_EQ(album.data.strName, c.name);
