@@ -29,7 +29,8 @@ void CAlbumViewerDlg::ShowCommentDialog() {
     if (!pDlg) return;
     pDlg->m_strCommentTitle = m_strCommentTitle;
     pDlg->m_strComment = m_strComment;
-    if (const AlbumEntry* pEntry = PageEntry(m_pEntries, m_nCount, m_nPage)) {
+    // The size of the entry whose picture is shown, beside that picture's height and width.
+    if (const AlbumEntry* pEntry = PageEntry(m_pEntries, m_nCount, m_nShownPage)) {
         pDlg->m_strFileInfo = PictureFactsLine(m_imageInfo.m_nHeight, m_imageInfo.m_nWidth, pEntry->size);
     }
     pDlg->DoModal();

@@ -80,7 +80,7 @@ void CAlbumViewerDlg::ShowPictureList() {
     pDlg->m_pEntries = m_pEntries;
     INT_PTR result = pDlg->DoModal();
     delete pDlg;
-    if (result >= kJumpResultBase) {
+    if (result >= kJumpResultBase && CanTurnPage()) {
         m_nPage = static_cast<UINT>(result - (kJumpResultBase - 1));
         ShowPage(m_nPage);
     }

@@ -114,6 +114,15 @@ std::wstring ControlText(HWND hDlg, int nID) {
     return hControl ? WindowText(hControl) : L"<no control>";
 }
 
+HICON MessageBoxIcon(HWND hBox) {
+    for (HWND hChild = ::GetWindow(hBox, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        LONG style = ::GetWindowLongW(hChild, GWL_STYLE);
+        if ((style & WS_VISIBLE) && (style & SS_TYPEMASK) == SS_ICON)
+            return reinterpret_cast<HICON>(::SendMessageW(hChild, STM_GETICON, 0, 0));
+    }
+    return nullptr;
+}
+
 std::wstring TakeMessageBox(HWND hBox) {
     std::wstring text = ControlText(hBox, 0xFFFF);  // the message box's text control
     ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);

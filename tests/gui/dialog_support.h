@@ -30,6 +30,8 @@ std::vector<std::string> LinesOf(const std::vector<std::string>& lines, const st
 
 std::wstring WindowText(HWND hWnd);  // WM_GETTEXT, which also reaches another process's controls
 std::wstring ControlText(HWND hDlg, int nID);
+// The icon a message box shows; null when it shows none.
+HICON MessageBoxIcon(HWND hBox);
 // The text of a message box; closes it with OK and waits until it is gone.
 std::wstring TakeMessageBox(HWND hBox);
 // Waits for the viewer's message box ("パレトン") and takes it; empty when none came.

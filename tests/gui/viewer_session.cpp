@@ -185,6 +185,14 @@ std::string CViewer::OtherPalette() const {
     return WaitReport("other " + std::to_string(nSequence));
 }
 
+std::string CViewer::SystemIconName(HICON hIcon) const {
+    WPARAM nSequence = NextSequence();
+    Post(ProbeMessage(L"AlbumViewerProbe.Icon"), nSequence, reinterpret_cast<LPARAM>(hIcon));
+    std::string report = WaitReport("icon " + std::to_string(nSequence));
+    size_t at = report.find("\nname ");
+    return at == std::string::npos ? std::string() : report.substr(at + 6, report.find('\n', at + 6) - at - 6);
+}
+
 bool CViewer::Capture(const std::vector<uint32_t>& colours, std::vector<uint32_t>* pPixels,
                       std::vector<std::pair<uint32_t, uint32_t>>* pShown) const {
     WriteFileBytes(m_reportPath + L".colours",
