@@ -26,30 +26,9 @@ int ScreenBits() {
     return nBits;
 }
 
-// The display bitmap's picture part as the screen should show it, 0xRRGGBB, top row first.
-std::vector<uint32_t> Expected(const RenderState& state) {
-    std::vector<uint32_t> pixels;
-    const DibHeader& h = state.bmi.bmiHeader;
-    for (uint32_t y = 0; y < state.imageInfo.m_nHeight; ++y) {
-        const BYTE* row = state.pBits + static_cast<size_t>(state.nRows - 1 - y) * state.nStride;
-        for (uint32_t x = 0; x < state.imageInfo.m_nWidth; ++x) {
-            if (h.biBitCount <= 8) {
-                uint32_t nBit = x * h.biBitCount;
-                int index = (row[nBit / 8] >> (8 - h.biBitCount - nBit % 8)) & ((1 << h.biBitCount) - 1);
-                const DibColor& c = state.bmi.bmiColors[index];
-                pixels.push_back(uint32_t(c.rgbRed) << 16 | c.rgbGreen << 8 | c.rgbBlue);
-            } else {
-                const BYTE* p = row + 3 * x;
-                pixels.push_back(uint32_t(p[2]) << 16 | p[1] << 8 | p[0]);
-            }
-        }
-    }
-    return pixels;
-}
-
 int Compare(const CViewer& viewer, const RenderState& state, const std::wstring& name) {
-    if (state.nScreenBits == 8) return CompareClientOnPaletteScreen(viewer, Expected(state), name);
-    return CompareClient(viewer, Expected(state), name);
+    if (state.nScreenBits == 8) return CompareClientOnPaletteScreen(viewer, DisplayedPixels(state), name);
+    return CompareClient(viewer, DisplayedPixels(state), name);
 }
 
 // Starts the probe build on an album of this one picture, and renders the picture as this
