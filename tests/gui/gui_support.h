@@ -11,6 +11,8 @@
 
 #include "album/album.h"
 
+struct RenderState;
+
 // The folder of the programs (the driver, the viewers, album-pack.exe).
 std::wstring BinDir();
 // A fresh folder for the running test, inside ALBUM_GUI_WORK.
@@ -83,6 +85,9 @@ public:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void Command(UINT nID) const { Send(WM_COMMAND, nID, 0); }
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // Sends a message whose lParam points to data, which is copied into the viewer's memory first
+    // (the system carries no such data across processes for messages it does not know).
+    LRESULT SendWithData(UINT message, WPARAM wParam, const void* pData, size_t nBytes) const;
     void Key(UINT vk) const;
     // Mouse messages at client coordinates.
     void Mouse(UINT message, int x, int y) const;
@@ -132,6 +137,9 @@ void KeyPress(WORD vk);
 
 // The screen under the client area, 0xRRGGBB, top row first.
 std::vector<uint32_t> CaptureClient(const CViewer& viewer);
+// The picture part of the display path's bitmap (imaging/render.h) in the colours it holds (through
+// its colour table at 8 bits and fewer), 0xRRGGBB, top row first.
+std::vector<uint32_t> DisplayedPixels(const RenderState& state);
 // The screen under the client area once it equals expected (painting may lag); on a mismatch
 // the last capture. *pDifferent counts the pixels that differ.
 std::vector<uint32_t> WaitForPixels(const CViewer& viewer, const std::vector<uint32_t>& expected, int* pDifferent);

@@ -111,29 +111,15 @@ TestPicture ProgressiveWithDac() {
     return picture;
 }
 
-// The pixels of the display path's picture, 0xRRGGBB, top row first (a 24-bit bitmap).
-std::vector<uint32_t> RenderedPixels(const TestPicture& picture) {
-    RenderState state;
-    if (RenderPicture(&state, picture.bytes.data(), static_cast<uint32_t>(picture.bytes.size())) != 1 ||
-        state.bmi.bmiHeader.biBitCount != 24)
-        return {};
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = 0; y < state.imageInfo.m_nHeight; ++y) {
-        const BYTE* row = state.pBits + static_cast<size_t>(state.nRows - 1 - y) * state.nStride;
-        for (uint32_t x = 0; x < state.imageInfo.m_nWidth; ++x)
-            pixels.push_back(uint32_t(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x]);
-    }
-    return pixels;
-}
-
 // The decoder's message box inside a page's load, left open over several periods: the timers go
 // on, but nothing loads another page, so only that box is ever open and, after OK, the page and
 // picture shown are that page's.
 TEST(Timers, DecoderMessageBoxHoldsThePages) {
     TestPicture dac = ProgressiveWithDac();
     ASSERT_FALSE(dac.bytes.empty()) << "fixture missing or without a second scan";
-    std::vector<uint32_t> expected = RenderedPixels(dac);
-    ASSERT_FALSE(expected.empty());
+    RenderState rendered;
+    ASSERT_EQ(RenderPicture(&rendered, dac.bytes.data(), static_cast<uint32_t>(dac.bytes.size())), 1);
+    const std::vector<uint32_t> expected = DisplayedPixels(rendered);
     std::wstring exe = PackAlbum(TestDir(), {MakeBmp(L"a.bmp", 120, 90, 1), dac, MakeBmp(L"c.bmp", 60, 40, 3)},
                                  {L"--advance", L"1", L"--wrap-mode", L"1"}, ViewerExe());
     ASSERT_FALSE(exe.empty());
