@@ -48,7 +48,7 @@ struct RowBuffer {
 // Interleaved scans of the layouts the colour stage places, luminance first: then an MCU that
 // decodes whole depends on nothing but its own blocks.
 bool CJpegDecoder::IsRowsLayout() const {
-    if (!m_bInterleaved || (m_nScanComponents != 1 && m_nScanComponents != 3)) return false;
+    if (m_bRowOutput || !m_bInterleaved || (m_nScanComponents != 1 && m_nScanComponents != 3)) return false;
     for (uint32_t i = 0; i < m_nScanComponents; ++i) {
         const JpegScanComponent& c = m_pScanComponents[i];
         if (c.m_nIndex != i + 1 || (i > 0 && c.m_nBlocks != 1) || c.m_nBlocks > 4) return false;

@@ -9,6 +9,7 @@
 #include "framework/cstring.h"
 #include "framework/types.h"
 #include "jpeg/bits.h"
+#include "jpeg/colour.h"
 #include "jpeg/jpeg.h"
 #include "jpeg/kernels.h"
 
@@ -36,23 +37,33 @@ struct JpegScanComponent {
     int32_t m_nDcPred;
 };
 
-// The coefficient planes of a progressive frame and the state its scans share.
-struct JpegProgressive {
-    // Luminance, Cb, Cr: blocks of 64 coefficients in zig-zag order, of 16 bits (m_bNarrow) or
-    // 32. Valid 8-bit files need no more than 16 bits; a damaged one may, and then the decode
-    // runs again on 32-bit planes (m_bOverflow), so that both give the same result.
-    void* m_pPlanes[3];
+// The coefficient planes of a frame kept whole until its end: a progressive frame, or a baseline
+// frame the block stages do not place (jpeg/rows.cpp outputs those). Plane i
+// belongs to frame component i (Cb and Cr planes of 1x1 exist even when the frame has fewer
+// components) and holds Hi x Vi blocks per MCU, in rows of Hi x MCUs-per-row blocks; a scan of
+// one component fills its top-left ceil(ceil(X Hi / Hmax) / 8) blocks of each row. Blocks hold
+// 64 coefficients in zig-zag order while the scans fill them, of 16 bits (m_bNarrow) or 32.
+// Valid 8-bit progressive files need no more than 16 bits; a damaged one may, and then the
+// decode runs again with 32-bit planes, so that both give the same result.
+struct JpegPlanes {
+    void* m_pBlocks[4];
     bool m_bNarrow;
-    bool m_bOverflow;         // a coefficient did not fit: the scans stopped
-    uint32_t m_nMcusPerRow;   // of the frame
-    uint32_t m_nRowBlocks;    // blocks in a luminance plane row: maxH x MCUs per row
-    int m_nRowPadBlock;       // 1 when a luminance-only scan steps over a block at row end
+    bool m_bOverflow;  // a coefficient did not fit: the scans stopped
+    uint32_t m_nRowBlocks[4];
+    uint32_t m_nMcusPerRow, m_nMcuRows;
+    // Baseline frames kept whole store each block in natural order, already dequantised (tables
+    // may change between scans); progressive frames keep the coefficients as the scans left them.
+    bool m_bDequantised;
+
+    template <typename Coef>
+    Coef* Blocks(int i) const { return static_cast<Coef*>(m_pBlocks[i]); }
+};
+
+// The state the scans of a progressive frame share.
+struct JpegProgressive {
     uint32_t m_nEobRun;
     bool m_bStatus;           // result of the last read, header or marker that counts
     uint8_t m_nExpectedRst;
-
-    template <typename Coef>
-    Coef* Plane(int i) const { return static_cast<Coef*>(m_pPlanes[i]); }
 };
 
 class CJpegDecoder {
@@ -93,7 +104,10 @@ private:
     bool ReadQuantTables();
     bool ParseScanHeader();
     int32_t DecodeFrame();
-    bool IsSupportedLayout() const;
+    bool IsSupportedFrame() const;
+    bool IsBlockLayout() const;
+    JpegColourSpace ColourSpace() const;
+    int32_t DecodeScans();
 
     // Huffman tables (huffman.cpp). The scans read bits through local JpegBitReader copies.
     bool ReadHuffmanTables();
@@ -102,22 +116,6 @@ private:
 
     // Baseline scans (baseline.cpp).
     bool DecodeBaselineScan();
-    // Restart intervals on several threads (baseline_intervals.cpp): each thread decodes whole
-    // intervals with a copy of this decoder, starting where the markers say they start.
-    // False when the scan is better left to the one-thread walk; else *ok is the walk's result.
-    bool TryIntervalsAtOnce(uint32_t intervals, bool* ok);
-    bool FindIntervalStarts(uint32_t intervals, const BYTE** starts);
-    bool DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts);
-    // A copy for one thread: the tables and geometry are shared, read only; the bit reader,
-    // the predictors and the samples carried from MCU to MCU are its own.
-    CJpegDecoder(const CJpegDecoder& scan) = default;
-    void BecomeIntervalWorker();
-    struct CarriedSamples {
-        int32_t m_luma[4][64];
-        int32_t m_greenPartial[4][64];
-    };
-    void SaveCarried(CarriedSamples* c) const;
-    void LoadCarried(const CarriedSamples& c);
     bool DecodeInterval(uint32_t count);
     bool DecodeMcu();
     bool DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu);
@@ -126,11 +124,28 @@ private:
     // Dequantises and transforms one block's coefficients (natural order, zero from zig-zag
     // index kEnd on) into samples.
     void TransformBlock(const JpegScanComponent& component, const int32_t* coef, int kEnd, int32_t* samples) const;
+    // Restart intervals on several threads (baseline_intervals.cpp): each thread decodes whole
+    // intervals with a copy of this decoder, starting where the markers say they start.
+    // False when the scan is better left to the one-thread walk; else *ok is the walk's result.
+    bool TryIntervalsAtOnce(uint32_t intervals, bool* ok);
+    bool FindIntervalStarts(uint32_t intervals, const BYTE** starts);
+    bool DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts);
+    // A copy for one thread: the tables, planes and geometry are shared, read only; the bit
+    // reader, the predictors and the samples carried from MCU to MCU are its own.
+    CJpegDecoder(const CJpegDecoder& scan) = default;
+    void BecomeIntervalWorker();
+    struct CarriedSamples {
+        int32_t m_luma[4][64];
+        int32_t m_greenPartial[4][64];
+    };
+    void SaveCarried(CarriedSamples* c) const;
+    void LoadCarried(const CarriedSamples& c);
     // A scan without restart intervals on several threads (baseline_rows.cpp): this thread
     // decodes the coefficients, MCU row by MCU row, and the others transform and store them.
     bool TryRowsAtOnce(bool* ok);
     bool DecodeRowsAtOnce();
     bool IsRowsLayout() const;
+    bool DecodePlaneUnit(uint32_t unit);
     BYTE* UnitAddress(uint32_t unit) const;
 
     // Progressive frames (progressive.cpp, progressive_scans.cpp, reconstruct.cpp).
@@ -151,18 +166,29 @@ private:
     bool AcRefineScan(JpegProgressive& p);
     template <typename Coef>
     bool AcRefineScanByCoefficient(JpegProgressive& p);
+    // narrow: 16-bit planes (progressive frames), else 32-bit.
+    bool AllocatePlanes(bool narrow);
+    void FreePlanes();
     template <typename Coef>
-    Coef* DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, uint32_t mcuRow,
-                  uint32_t mcuColumn, int b) const;
+    Coef* ScanBlock(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn, int b) const;
     template <typename Coef>
-    Coef* AcBlock(const JpegProgressive& p, uint32_t step) const;
+    Coef* AcBlock(uint32_t step) const;
     uint64_t NonzeroMask(const int32_t* block) const;
     uint64_t NonzeroMask(const int16_t* block) const;
-    // The end of the frame: MCU rows transformed and stored in bands across the decode's
-    // threads (reconstruct.cpp).
-    void ReconstructProgressive(const JpegProgressive& p);
+    // The end of a progressive frame of the block layouts: pieces of MCU rows transformed and
+    // stored in bands across the decode's threads (reconstruct.cpp).
+    void ReconstructProgressive();
     template <typename Coef>
-    void ReconstructRows(const JpegProgressive& p, uint32_t firstRow, uint32_t endRow, int32_t* samples);
+    void ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* samples) const;
+    // Hands the pages of MCU rows [firstRow, endRow) of every plane back: they are not read again.
+    void ReleasePlaneRows(uint32_t firstRow, uint32_t endRow) const;
+
+    // Output of frames kept whole (rows.cpp): MCU rows firstRow .. endRow - 1, each on its own;
+    // OutputRowsAtOnce spreads them over the decode's threads.
+    void OutputRows(uint32_t firstRow, uint32_t endRow) const;
+    void OutputRowsAtOnce(uint32_t endRow) const;
+    template <typename Coef>
+    void TransformRow(int component, uint32_t mcuRow, BYTE* samples, size_t lineBytes) const;
 
     void ShowMessage(const wchar_t* text);
     void ShowCaption(const wchar_t* text);
@@ -191,10 +217,12 @@ private:
     uint32_t m_nIntervalIndex;
     uint8_t m_nScanComponents;
     JpegScanComponent* m_pScanComponents;
+    uint32_t m_nScanBlocks;  // blocks per MCU of the current scan
     uint32_t m_nSpectralStart, m_nSpectralEnd;
     uint8_t m_nApproxHigh, m_nApproxLow;
     JpegHuffTable m_acTables[4];
     JpegHuffTable m_dcTables[4];
+    JpegPlanes m_planes;
     // The bit reader's state between calls: see JpegBitReader.
     int m_nBitsLeft;
     uint64_t m_bitBuffer;
@@ -214,6 +242,16 @@ private:
     bool m_bMarkerFound;
     // No messages: the decode's own look at the frame header before it decodes.
     bool m_bQuiet;
+    // The Adobe APP14 segment's colour transform, -1 without one.
+    int m_nAdobeTransform;
+    // Chosen at the first scan: what the components mean, and whether the frame is kept whole
+    // in planes and output by rows (every layout and colour space) rather than by the block
+    // stages (YCbCr and grey of 1x1, 2x1 and 2x2 luminance: their integers are the reference).
+    bool m_bOutputChosen;
+    JpegColourSpace m_nColour;
+    bool m_bRowOutput;
+    // MCU rows a baseline frame kept whole has reached: the rows below stay as they were.
+    uint32_t m_nRowsDecoded;
     // A copy made by BecomeIntervalWorker: it owns only its scan components.
     bool m_bWorker = false;
 };

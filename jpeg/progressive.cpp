@@ -28,28 +28,41 @@ void* NewPlane(size_t blocks, size_t coefBytes) {
 
 }  // namespace
 
-int32_t CJpegDecoder::DecodeProgressive() {
-    ShowCaption(kJpegProgressiveCaption);
-
-    // The planes follow from the frame (the layout is checked and the size capped before
-    // this), so no later scan header can make them too small.
-    const uint32_t perRow = JpegCeilDiv(m_nWidth, 8u * m_nMaxH);
-    const uint32_t rows = JpegCeilDiv(m_nHeight, 8u * m_nMaxV);
-    const size_t mcus = static_cast<size_t>(perRow) * rows;
-    const size_t lumaBlocks = mcus * m_nMaxH * m_nMaxV;
-    JpegProgressive p = {};
-    p.m_nRowBlocks = m_nMaxH * perRow;
-    p.m_nMcusPerRow = perRow;
-    p.m_bStatus = true;
-    p.m_bNarrow = !m_options.m_bWidePlanes;
-    const size_t blocks[3] = {lumaBlocks, mcus, mcus};
-    for (int i = 0; i < 3; ++i) {
-        p.m_pPlanes[i] = NewPlane(blocks[i], p.m_bNarrow ? sizeof(int16_t) : sizeof(int32_t));
-        if (!p.m_pPlanes[i]) {
-            for (int j = 0; j < i; ++j) std::free(p.m_pPlanes[j]);
-            return 0;
+// The planes follow from the frame (the layout is checked and the size capped before this),
+// so no later scan header can make them too small.
+bool CJpegDecoder::AllocatePlanes(bool narrow) {
+    FreePlanes();
+    m_planes.m_bNarrow = narrow;
+    m_planes.m_bOverflow = false;
+    m_planes.m_nMcusPerRow = JpegCeilDiv(m_nWidth, 8u * m_nMaxH);
+    m_planes.m_nMcuRows = JpegCeilDiv(m_nHeight, 8u * m_nMaxV);
+    const size_t mcus = static_cast<size_t>(m_planes.m_nMcusPerRow) * m_planes.m_nMcuRows;
+    const int planes = m_nComponents > 3 ? m_nComponents : 3;
+    for (int i = 0; i < planes; ++i) {
+        const uint32_t h = i < m_nComponents ? m_pFrameComponents[i].m_nH : 1;
+        const uint32_t v = i < m_nComponents ? m_pFrameComponents[i].m_nV : 1;
+        m_planes.m_nRowBlocks[i] = h * m_planes.m_nMcusPerRow;
+        m_planes.m_pBlocks[i] = NewPlane(mcus * h * v, narrow ? sizeof(int16_t) : sizeof(int32_t));
+        if (!m_planes.m_pBlocks[i]) {
+            FreePlanes();
+            return false;
         }
     }
+    return true;
+}
+
+void CJpegDecoder::FreePlanes() {
+    for (void*& plane : m_planes.m_pBlocks) {
+        std::free(plane);
+        plane = nullptr;
+    }
+}
+
+int32_t CJpegDecoder::DecodeProgressive() {
+    ShowCaption(kJpegProgressiveCaption);
+    if (!AllocatePlanes(!m_options.m_bWidePlanes)) return 0;
+    JpegProgressive p = {};
+    p.m_bStatus = true;
 
     bool ranOut = false;
     for (;;) {
@@ -59,17 +72,23 @@ int32_t CJpegDecoder::DecodeProgressive() {
         ranOut = walk == kRanOut;
         break;
     }
+    if (m_planes.m_bOverflow) {
+        m_bNeedsWidePlanes = true;  // nothing is written: the call starts again
+        FreePlanes();
+        return 0;
+    }
 
+    const uint32_t perRow = m_planes.m_nMcusPerRow, rows = m_planes.m_nMcuRows;
+    if (m_bRowOutput) {
+        OutputRowsAtOnce(rows);
+        FreePlanes();
+        return ranOut || p.m_bStatus ? 1 : 0;
+    }
     m_nMcusPerRow = perRow;
     m_nMcuRows = rows;
     m_nTotalMcus = perRow * rows;
-    if (p.m_bOverflow) {
-        m_bNeedsWidePlanes = true;  // nothing is written: the call starts again
-        for (int i = 0; i < 3; ++i) std::free(p.m_pPlanes[i]);
-        return 0;
-    }
-    ReconstructProgressive(p);
-    for (int i = 0; i < 3; ++i) std::free(p.m_pPlanes[i]);
+    ReconstructProgressive();
+    FreePlanes();
     return ranOut || p.m_bStatus ? 1 : 0;
 }
 
@@ -78,17 +97,16 @@ bool CJpegDecoder::DecodeProgressiveScan(JpegProgressive& p) {
     m_nBitsLeft = 0;
     m_bitBuffer = 0;
     p.m_nExpectedRst = 0xD0;
-    if (m_nSpectralEnd > 63) {
-        p.m_bStatus = false;  // no such band: the header is unusable
+    if (m_nSpectralEnd > 63 || m_nScanBlocks > 10) {
+        p.m_bStatus = false;  // no such band or MCU: the header is unusable
         return false;
     }
-    p.m_nRowPadBlock = m_nScanComponents == 1 && 8u * m_nMaxH * p.m_nMcusPerRow - m_nWidth >= 8 ? 1 : 0;
     if (m_nSpectralEnd == 0) {
         for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = 0;
     } else {
         p.m_nEobRun = 0;
     }
-    return p.m_bNarrow ? RunProgressiveScan<int16_t>(p) : RunProgressiveScan<int32_t>(p);
+    return m_planes.m_bNarrow ? RunProgressiveScan<int16_t>(p) : RunProgressiveScan<int32_t>(p);
 }
 
 // From the end of a scan's data to the next SOS: the segments between scans take effect (a

@@ -18,8 +18,8 @@ JPEG_ALWAYS_INLINE bool Put(int16_t& coef, int32_t v) {
 }
 
 // A coefficient outside 16 bits: the scans stop and the decode starts again with 32-bit planes.
-bool Overflow(JpegProgressive& p) {
-    p.m_bOverflow = true;
+bool Overflow(JpegPlanes& planes) {
+    planes.m_bOverflow = true;
     return false;
 }
 
@@ -28,34 +28,33 @@ bool Overflow(JpegProgressive& p) {
 uint64_t CJpegDecoder::NonzeroMask(const int32_t* block) const { return m_kernels.m_pNonzeroMask(block); }
 uint64_t CJpegDecoder::NonzeroMask(const int16_t* block) const { return m_kernels.m_pNonzeroMask16(block); }
 
-// Block b (raster order within the MCU) of a DC scan component in MCU `mcu`, at MCU row mcuRow
-// and column mcuColumn (the scans count them as they go rather than divide).
+// Block b (raster order within the unit) of a scan component in the unit at unitRow and
+// unitColumn: an MCU of Hi x Vi blocks, or one block of a one-component scan (whose component
+// then counts as 1x1).
 template <typename Coef>
-Coef* CJpegDecoder::DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, uint32_t mcuRow,
-                            uint32_t mcuColumn, int b) const {
-    if (c.m_nIndex == 1) {
-        int blockRow = 0, blockColumn = b;  // b / H and b % H: b < 4 and H is 1 or 2
-        while (blockColumn >= c.m_nH) {
-            blockColumn -= c.m_nH;
-            ++blockRow;
-        }
-        const uint32_t row = mcuRow * m_nScanMaxV + static_cast<uint32_t>(blockRow);
-        const uint32_t column = mcuColumn * m_nScanMaxH + static_cast<uint32_t>(blockColumn);
-        return p.Plane<Coef>(0) + (static_cast<size_t>(row) * p.m_nRowBlocks + column) * 64;
+Coef* CJpegDecoder::ScanBlock(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn, int b) const {
+    int blockRow = 0, blockColumn = b;  // b / H and b % H, b < H x V
+    while (blockColumn >= c.m_nH) {
+        blockColumn -= c.m_nH;
+        ++blockRow;
     }
-    return p.Plane<Coef>(c.m_nIndex == 2 ? 1 : 2) + static_cast<size_t>(mcu) * 64;
+    const int i = c.m_nIndex - 1;
+    const uint32_t row = unitRow * c.m_nV + static_cast<uint32_t>(blockRow);
+    const uint32_t column = unitColumn * c.m_nH + static_cast<uint32_t>(blockColumn);
+    return m_planes.Blocks<Coef>(i) + (static_cast<size_t>(row) * m_planes.m_nRowBlocks[i] + column) * 64;
 }
 
-// Block `step` of an AC scan's component. A luminance-only scan covers ceil(width / 8) blocks a
-// row, which is one less than a plane row when the padded MCU row leaves a whole block spare.
+// Block `step` of an AC scan's component. A one-component scan covers fewer blocks a row than
+// its plane row holds where the padded MCU row leaves whole blocks spare; those are stepped over.
 template <typename Coef>
-Coef* CJpegDecoder::AcBlock(const JpegProgressive& p, uint32_t step) const {
-    const JpegScanComponent& c = m_pScanComponents[0];
-    if (c.m_nIndex == 1) {
-        const size_t pad = p.m_nRowPadBlock != 0 ? step / m_nMcusPerRow : 0;
-        return p.Plane<Coef>(0) + (static_cast<size_t>(step) + pad) * 64;
+Coef* CJpegDecoder::AcBlock(uint32_t step) const {
+    const int i = m_pScanComponents[0].m_nIndex - 1;
+    const uint32_t rowBlocks = m_planes.m_nRowBlocks[i];
+    size_t block = step;
+    if (m_nScanComponents == 1 && rowBlocks != m_nMcusPerRow) {
+        block += static_cast<size_t>(step / m_nMcusPerRow) * (rowBlocks - m_nMcusPerRow);
     }
-    return p.Plane<Coef>(c.m_nIndex == 2 ? 1 : 2) + static_cast<size_t>(step) * 64;
+    return m_planes.Blocks<Coef>(i) + block * 64;
 }
 
 template <typename Coef>
@@ -78,7 +77,7 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
                     return false;
                 }
                 c.m_nDcPred += JpegExtend(static_cast<uint32_t>(v), s) * weight;
-                if (!Put(DcBlock<Coef>(p, c, t, mcuRow, mcuColumn, b)[0], c.m_nDcPred)) return Overflow(p);
+                if (!Put(ScanBlock<Coef>(c, mcuRow, mcuColumn, b)[0], c.m_nDcPred)) return Overflow(m_planes);
             }
         }
     }
@@ -102,8 +101,8 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
                     SaveBits(bits);
                     return false;
                 }
-                Coef& dc = DcBlock<Coef>(p, c, t, mcuRow, mcuColumn, b)[0];
-                if (!Put(dc, dc + bit * weight)) return Overflow(p);  // the low bits are still zero
+                Coef& dc = ScanBlock<Coef>(c, mcuRow, mcuColumn, b)[0];
+                if (!Put(dc, dc + bit * weight)) return Overflow(m_planes);  // the low bits are still zero
             }
         }
     }
@@ -124,13 +123,13 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             --p.m_nEobRun;
             continue;
         }
-        Coef* block = AcBlock<Coef>(p, t);
+        Coef* block = AcBlock<Coef>(t);
         for (int k = start; k <= end;) {
             int run;
             int32_t value;
             if (bits.DecodeAcValue(table, run, value)) {
                 k += run;  // an overshooting run lands on the block's last coefficient
-                if (!Put(block[k < 63 ? k : 63], value * weight)) return Overflow(p);
+                if (!Put(block[k < 63 ? k : 63], value * weight)) return Overflow(m_planes);
                 ++k;
                 p.m_bStatus = true;
                 continue;
@@ -149,7 +148,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
                     aborted = true;
                     break;
                 }
-                if (!Put(block[k < 63 ? k : 63], JpegExtend(static_cast<uint32_t>(v), s) * weight)) return Overflow(p);
+                if (!Put(block[k < 63 ? k : 63], JpegExtend(static_cast<uint32_t>(v), s) * weight)) return Overflow(m_planes);
                 ++k;
             } else if (r == 15) {
                 k += 16;
@@ -195,7 +194,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
                 Coef& coef = block[__builtin_ctzll(m)];
                 const int32_t bit = static_cast<int32_t>(buffer >> 63);
                 buffer <<= 1;
-                if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = p.m_bOverflow = true);
+                if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
             }
             bits.m_bitBuffer = buffer;
             bits.m_nBitsLeft -= taken;
@@ -205,7 +204,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
             const int32_t bit = bits.ReadBitOrMarker();
             if (bit < 0) return !(aborted = true);
             Coef& coef = block[__builtin_ctzll(m)];
-            if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = p.m_bOverflow = true);
+            if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
         }
         return true;
     };
@@ -217,7 +216,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
-        block = AcBlock<Coef>(p, t);
+        block = AcBlock<Coef>(t);
         history = NonzeroMask(block) & band;
         int k = start;
         if (p.m_nEobRun > 0) {
@@ -259,7 +258,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
                 const uint64_t target = zeros & (~zeros + 1);
                 if (!correct(history & from(k) & (target - 1))) break;
                 k = __builtin_ctzll(target);
-                if (!Put(block[k++], value * weight)) return Overflow(p);
+                if (!Put(block[k++], value * weight)) return Overflow(m_planes);
             } else if (r == 15) {
                 // ZRL: sixteen coefficients without history passed, those with history corrected.
                 const uint64_t zeros = zerosAfter(k, 15);
@@ -295,7 +294,7 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     auto correct = [&](Coef& coef) {
         const int32_t bit = bits.ReadBitOrMarker();
         if (bit < 0) return !(aborted = true);
-        if (bit && !Put(coef, coef + (coef >= 0 ? weight : -weight))) return !(aborted = p.m_bOverflow = true);
+        if (bit && !Put(coef, coef + (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
         return true;
     };
     // Corrects the coefficients with history from k on; stops at one without, or past the band.
@@ -307,7 +306,7 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
-        Coef* block = AcBlock<Coef>(p, t);
+        Coef* block = AcBlock<Coef>(t);
         int k = start;
         if (p.m_nEobRun > 0) {
             --p.m_nEobRun;
@@ -332,7 +331,7 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
                 for (int i = 0; i < r && passHistory(block, k); ++i) ++k;
                 if (aborted || !passHistory(block, k)) break;
                 if (k > end) break;  // damaged data: no room left in the band, the block ends
-                if (!Put(block[k++], JpegExtend(static_cast<uint32_t>(v), s) * weight)) return Overflow(p);
+                if (!Put(block[k++], JpegExtend(static_cast<uint32_t>(v), s) * weight)) return Overflow(m_planes);
             } else if (r == 15) {
                 for (int i = 0; i < 16 && passHistory(block, k); ++i) ++k;
             } else {
@@ -357,3 +356,5 @@ bool CJpegDecoder::RunProgressiveScan(JpegProgressive& p) {
 
 template bool CJpegDecoder::RunProgressiveScan<int16_t>(JpegProgressive& p);
 template bool CJpegDecoder::RunProgressiveScan<int32_t>(JpegProgressive& p);
+template int32_t* CJpegDecoder::ScanBlock<int32_t>(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn,
+                                                   int b) const;

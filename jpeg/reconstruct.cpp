@@ -1,6 +1,6 @@
-// The end of a progressive frame: MCU row by MCU row, the planes' blocks are dequantised and
-// inverse-transformed into a row of samples, which is converted to BGR and written; bands of
-// rows run on the decode's threads.
+// The end of a progressive frame of the block layouts: MCU row by MCU row, the planes' blocks are
+// dequantised and inverse-transformed into a piece of samples, which is converted to BGR and
+// written; bands of rows run on the decode's threads.
 #include <cstdlib>
 
 #if defined(__linux__)
@@ -64,7 +64,7 @@ constexpr uint32_t kMcusPerPiece = 32;
 // into `samples` (room for kMcusPerPiece MCUs; the chroma of a grey frame stays zero there, which
 // is neutral) and stored. The planes are only read, so bands of rows may run at once.
 template <typename Coef>
-void CJpegDecoder::ReconstructRows(const JpegProgressive& p, uint32_t firstRow, uint32_t endRow, int32_t* samples) {
+void CJpegDecoder::ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* samples) const {
     const uint32_t perRow = m_nMcusPerRow, h = m_nMaxH, v = m_nMaxV;
     int32_t* const luma = samples;
     int32_t* const chroma[2] = {samples + size_t(h) * v * kMcusPerPiece * 64,
@@ -78,28 +78,25 @@ void CJpegDecoder::ReconstructRows(const JpegProgressive& p, uint32_t firstRow, 
             const uint32_t count = perRow - first < kMcusPerPiece ? perRow - first : kMcusPerPiece;
             // Luminance: v block rows of h x count blocks, as a plane row holds them.
             for (uint32_t y = 0; y < v; ++y) {
-                const Coef* coef = p.Plane<Coef>(0) + ((size_t(row) * v + y) * p.m_nRowBlocks + size_t(first) * h) * 64;
+                const Coef* coef = m_planes.Blocks<Coef>(0) + ((size_t(row) * v + y) * m_planes.m_nRowBlocks[0] + size_t(first) * h) * 64;
                 int32_t* out = luma + size_t(y) * h * count * 64;
                 for (size_t b = 0; b < size_t(h) * count; ++b) {
                     TransformZigzagBlock(m_kernels, coef + b * 64, quant[0], m_nLevelShift, out + b * 64);
                 }
             }
             for (int c = 1; c < m_nComponents; ++c) {
-                const Coef* coef = p.Plane<Coef>(c) + (size_t(row) * perRow + first) * 64;
+                const Coef* coef = m_planes.Blocks<Coef>(c) + (size_t(row) * perRow + first) * 64;
                 for (size_t b = 0; b < count; ++b) TransformZigzagBlock(m_kernels, coef + b * 64, quant[c], 0, chroma[c - 1] + b * 64);
             }
             const JpegPlaneStore store = {luma, chroma[0], chroma[1], top + static_cast<ptrdiff_t>(first) * 24 * h,
                                           m_nStride, count};
             m_kernels.m_pStorePlanes[shape](store, 0, 1);
         }
-        for (int c = 0; c < 3; ++c) {
-            const size_t rowBytes = (c == 0 ? size_t(h) * v : 1) * perRow * 64 * sizeof(Coef);
-            ReleasePlaneBytes(p.m_pPlanes[c], row * rowBytes, (row + 1) * rowBytes);
-        }
+        ReleasePlaneRows(row, row + 1);
     }
 }
 
-void CJpegDecoder::ReconstructProgressive(const JpegProgressive& p) {
+void CJpegDecoder::ReconstructProgressive() {
     const size_t pieceSamples = (size_t(m_nMaxH) * m_nMaxV + 2) * kMcusPerPiece * 64;
     CThreadPool& pool = CThreadPool::Shared();
     const unsigned threads = JpegThreads(m_options, pool.Threads());
@@ -112,13 +109,23 @@ void CJpegDecoder::ReconstructProgressive(const JpegProgressive& p) {
         // Zeroed, for the chroma of a grey frame. Without it the band's rows stay as they were.
         int32_t* samples = static_cast<int32_t*>(std::calloc(pieceSamples, sizeof(int32_t)));
         if (!samples) return;
-        if (p.m_bNarrow) {
-            ReconstructRows<int16_t>(p, static_cast<uint32_t>(first), static_cast<uint32_t>(end), samples);
+        if (m_planes.m_bNarrow) {
+            ReconstructRows<int16_t>(static_cast<uint32_t>(first), static_cast<uint32_t>(end), samples);
         } else {
-            ReconstructRows<int32_t>(p, static_cast<uint32_t>(first), static_cast<uint32_t>(end), samples);
+            ReconstructRows<int32_t>(static_cast<uint32_t>(first), static_cast<uint32_t>(end), samples);
         }
         std::free(samples);
     });
+}
+
+void CJpegDecoder::ReleasePlaneRows(uint32_t firstRow, uint32_t endRow) const {
+    const size_t coefBytes = m_planes.m_bNarrow ? sizeof(int16_t) : sizeof(int32_t);
+    for (int i = 0; i < 4; ++i) {
+        if (!m_planes.m_pBlocks[i]) continue;
+        const uint32_t v = i < m_nComponents ? m_pFrameComponents[i].m_nV : 1;
+        const size_t rowBytes = size_t(v) * m_planes.m_nRowBlocks[i] * 64 * coefBytes;
+        ReleasePlaneBytes(m_planes.m_pBlocks[i], firstRow * rowBytes, endRow * rowBytes);
+    }
 }
 
 namespace {
@@ -138,9 +145,9 @@ void StorePlanesPixels(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endR
         for (int cy = 0; cy < 8; ++cy) {
             for (int cx = 0; cx < 8; ++cx) {
                 const int32_t b = cb[8 * cy + cx], r = cr[8 * cy + cx];
-                const int32_t bOff = 1815 * b / 1024;
-                const int32_t gOff = (731 * r + 352 * b) / 1024;
-                const int32_t rOff = 1436 * r / 1024;
+                const int32_t bOff = kJpegCbBlue * b / 1024;
+                const int32_t gOff = (kJpegCrGreen * r + kJpegCbGreen * b) / 1024;
+                const int32_t rOff = kJpegCrRed * r / 1024;
                 for (int dy = 0; dy < V; ++dy) {
                     const int y = cy * V + dy;
                     for (int dx = 0; dx < H; ++dx) {
@@ -192,7 +199,7 @@ JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow
             JpegV8 b, r;
             JpegLoadV8(b, cb + 8 * cy);
             JpegLoadV8(r, cr + 8 * cy);
-            JpegV8 off[3] = {JPEG_DIV1024(1815 * b), JPEG_DIV1024(731 * r + 352 * b), JPEG_DIV1024(1436 * r)};
+            JpegV8 off[3] = {JPEG_DIV1024(kJpegCbBlue * b), JPEG_DIV1024(kJpegCrGreen * r + kJpegCbGreen * b), JPEG_DIV1024(kJpegCrRed * r)};
             for (int half = 0; half < H; ++half) {
                 // The offsets of the eight pixels of luminance block column `half`.
                 JpegV8 o[3] = {off[0], off[1], off[2]};

@@ -127,6 +127,9 @@ private:
     HICON OnQueryDragIcon();
     // WM_MOVE: the window moved; the client area's vertical centre follows.
     void OnMove();
+    // WM_DPICHANGED: the window is on a monitor of another DPI; pSuggested is the system's
+    // rectangle for it there, scaled to that DPI.
+    void OnDpiChanged(const RECT* pSuggested);
     // WM_QUERYNEWPALETTE (bBackground FALSE) and the work of WM_PALETTECHANGED (TRUE):
     // realizes the palette; TRUE when entries changed and the picture is repainted.
     BOOL OnQueryNewPalette(BOOL bBackground = FALSE);

@@ -16,8 +16,12 @@ public:
     CString m_strFileInfo;
 
 protected:
-    // Icon IDI_MAINFRAME for the window; the three texts into their controls.
+    // Icon IDI_MAINFRAME for the window; the three texts into their controls, which show them whole.
     BOOL OnInitDialog() override;
+
+private:
+    void FitFileLine();
+    void ScrollLongComment();
 };
 
 // "縦：h。横：w。サイズ：sバイト", the numbers with thousands commas.

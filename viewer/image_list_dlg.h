@@ -28,6 +28,7 @@ protected:
 
 private:
     void InsertColumns();
+    void InsertColumn(int nCol, const CString& heading, int nWidth);
     void InsertRows();
     // Ends the dialog with the first selected row; without one the dialog stays open.
     void OnJump();

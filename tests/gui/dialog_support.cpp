@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "tests/support/bmp_builder.h"
 
@@ -86,6 +87,15 @@ std::vector<std::string> DescribeWindow(HWND hWnd) {
         ::Sleep(20);
     }
     return {};
+}
+
+ChildLine ParseChild(const std::string& line) {
+    ChildLine child;
+    int nRead = 0;
+    std::sscanf(line.c_str(), "child %d %63s %lx %lx %ld %ld %ld %ld %n", &child.nID, child.className, &child.style,
+                &child.exStyle, &child.left, &child.top, &child.right, &child.bottom, &nRead);
+    if (nRead > 0) child.text = line.substr(static_cast<size_t>(nRead));
+    return child;
 }
 
 std::vector<std::string> WindowIcons(HWND hWnd) {

@@ -23,6 +23,15 @@ HWND OpenDialog(const CViewer& viewer, UINT nCommand, const std::wstring& captio
 // Probe build only: a window of the viewer described from inside (dialog_probe.cpp): its icons,
 // base units, font, menu bar and controls, one line each; empty when no report came.
 std::vector<std::string> DescribeWindow(HWND hWnd);
+// A "child" line of a description.
+struct ChildLine {
+    int nID = 0;
+    char className[64] = "";
+    unsigned long style = 0, exStyle = 0;
+    long left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;
+};
+ChildLine ParseChild(const std::string& line);
 // Its "big" and "small" icon lines.
 std::vector<std::string> WindowIcons(HWND hWnd);
 // The lines of a description that begin with prefix (e.g. "big ", "child "), prefix included.

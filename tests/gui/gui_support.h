@@ -85,6 +85,9 @@ public:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void Command(UINT nID) const { Send(WM_COMMAND, nID, 0); }
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // Sends a message whose lParam points to data, which is copied into the viewer's memory first
+    // (the system carries no such data across processes for messages it does not know).
+    LRESULT SendWithData(UINT message, WPARAM wParam, const void* pData, size_t nBytes) const;
     void Key(UINT vk) const;
     // Mouse messages at client coordinates.
     void Mouse(UINT message, int x, int y) const;

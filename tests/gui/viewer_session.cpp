@@ -127,6 +127,18 @@ LRESULT CViewer::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
     return static_cast<LRESULT>(result);
 }
 
+LRESULT CViewer::SendWithData(UINT message, WPARAM wParam, const void* pData, size_t nBytes) const {
+    void* pRemote = ::VirtualAllocEx(m_process.hProcess, nullptr, nBytes, MEM_COMMIT, PAGE_READWRITE);
+    if (!pRemote) {
+        ADD_FAILURE() << "no memory in the viewer for the message's data";
+        return 0;
+    }
+    ::WriteProcessMemory(m_process.hProcess, pRemote, pData, nBytes, nullptr);
+    LRESULT result = Send(message, wParam, reinterpret_cast<LPARAM>(pRemote));
+    ::VirtualFreeEx(m_process.hProcess, pRemote, 0, MEM_RELEASE);
+    return result;
+}
+
 void CViewer::Post(UINT message, WPARAM wParam, LPARAM lParam) const { ::PostMessageW(m_hWnd, message, wParam, lParam); }
 
 void CViewer::Key(UINT vk) const {
