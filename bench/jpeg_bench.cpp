@@ -18,27 +18,7 @@ void SetRate(benchmark::State& state, const BenchJpeg& pic) {
     state.counters["MP/s"] = benchmark::Counter(pic.Megapixels(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BenchOurs(benchmark::State& state, const BenchJpeg* pic) {
-    OurDecoder decoder(*pic);
-    for (auto _ : state) {
-        if (!decoder.Decode()) {
-            state.SkipWithError("decode failed");
-            break;
-        }
-    }
-    SetRate(state, *pic);
-}
-
-void BenchTurbo(benchmark::State& state, const BenchJpeg* pic) {
-    TurboDecoder decoder(*pic);
-    for (auto _ : state) {
-        if (!decoder.Decode()) {
-            state.SkipWithError("decode failed");
-            break;
-        }
-    }
-    SetRate(state, *pic);
-}
+void BenchOurs(benchmark::State& state, const BenchJpeg* pic) { BenchOurJpeg(state, pic, 1); }
 
 void BenchStb(benchmark::State& state, const BenchJpeg* pic) {
     for (auto _ : state) {
@@ -77,6 +57,28 @@ void PrintRatio(double ours, double other) {
 
 }  // namespace
 
+void BenchOurJpeg(benchmark::State& state, const BenchJpeg* pic, unsigned threads) {
+    OurDecoder decoder(*pic, threads);
+    for (auto _ : state) {
+        if (!decoder.Decode()) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+    }
+    SetRate(state, *pic);
+}
+
+void BenchTurbo(benchmark::State& state, const BenchJpeg* pic) {
+    TurboDecoder decoder(*pic);
+    for (auto _ : state) {
+        if (!decoder.Decode()) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+    }
+    SetRate(state, *pic);
+}
+
 bool CheckJpegOutputs(const std::vector<BenchJpeg>& pics) {
     std::printf("Output check against libjpeg-turbo (PSNR at least %.0f dB):\n", kMinPsnr);
     bool ok = true;
@@ -107,7 +109,7 @@ void RegisterJpegBenchmarks(const std::vector<BenchJpeg>& pics) {
 }
 
 int PrintJpegTable(const std::vector<BenchJpeg>& pics, const MedianCollector& medians) {
-    std::printf("\nJPEG decoding, megapixels per CPU second (median of %d runs)\n", kRepetitions);
+    std::printf("\nJPEG decoding, megapixels per CPU second, ours on one thread (median of %d runs)\n", kRepetitions);
     std::printf("%-20s %-10s %-18s %8s %8s %8s %10s %10s  %s\n", "file", "size", "kind", "ours", "turbo", "stb",
                 "ours/turbo", "ours/stb", "target");
     int missed = 0;

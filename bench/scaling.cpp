@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/jpeg_bench.h"
 #include "bench/our_decoder.h"
 #include "bench/reference_decoders.h"
 #include "framework/thread_pool.h"
@@ -18,32 +19,6 @@ constexpr double kMinPsnr = 30.0;
 std::string Name(const BenchJpeg& pic, const char* decoder) { return "scale/" + pic.m_strName + "/" + decoder; }
 
 bool IsRestart(const BenchJpeg& pic) { return pic.m_strName.find("-rst") != std::string::npos; }
-
-void SetRate(benchmark::State& state, const BenchJpeg& pic) {
-    state.counters["MP/s"] = benchmark::Counter(pic.Megapixels(), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void BenchOurs(benchmark::State& state, const BenchJpeg* pic, unsigned threads) {
-    OurDecoder decoder(*pic, threads);
-    for (auto _ : state) {
-        if (!decoder.Decode()) {
-            state.SkipWithError("decode failed");
-            break;
-        }
-    }
-    SetRate(state, *pic);
-}
-
-void BenchTurbo(benchmark::State& state, const BenchJpeg* pic) {
-    TurboDecoder decoder(*pic);
-    for (auto _ : state) {
-        if (!decoder.Decode()) {
-            state.SkipWithError("decode failed");
-            break;
-        }
-    }
-    SetRate(state, *pic);
-}
 
 double Rate(const BenchJpeg& pic, double seconds) { return seconds > 0 ? pic.Megapixels() / seconds : 0.0; }
 
@@ -135,8 +110,8 @@ std::vector<ScalingMemory> MeasureScalingMemory(const std::vector<BenchJpeg>& pi
 
 void RegisterScalingBenchmarks(const std::vector<BenchJpeg>& pictures) {
     for (const BenchJpeg& pic : pictures) {
-        Configure(benchmark::RegisterBenchmark(Name(pic, "one").c_str(), BenchOurs, &pic, 1u))->UseRealTime();
-        Configure(benchmark::RegisterBenchmark(Name(pic, "all").c_str(), BenchOurs, &pic, 0u))->UseRealTime();
+        Configure(benchmark::RegisterBenchmark(Name(pic, "one").c_str(), BenchOurJpeg, &pic, 1u))->UseRealTime();
+        Configure(benchmark::RegisterBenchmark(Name(pic, "all").c_str(), BenchOurJpeg, &pic, 0u))->UseRealTime();
         Configure(benchmark::RegisterBenchmark(Name(pic, "turbo").c_str(), BenchTurbo, &pic))->UseRealTime();
     }
 }
