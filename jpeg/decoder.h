@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "framework/cstring.h"
 #include "framework/types.h"
@@ -185,6 +186,9 @@ private:
     void ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* samples) const;
     // Hands the pages of MCU rows [firstRow, endRow) of every plane back: they are not read again.
     void ReleasePlaneRows(uint32_t firstRow, uint32_t endRow) const;
+    // work(first, end) over MCU rows [0, rows) in bands on the decode's threads (the bands
+    // write disjoint rows); the planes' rows go back as the bands done from the top grow.
+    void RunBands(uint32_t rows, const std::function<void(uint32_t, uint32_t)>& work) const;
 
     // Output of frames kept whole (rows.cpp): MCU rows firstRow .. endRow - 1, each on its own;
     // OutputRowsAtOnce spreads them over the decode's threads.

@@ -2,6 +2,8 @@
 // dequantised and inverse-transformed into a piece of samples, which is converted to BGR and
 // written; bands of rows run on the decode's threads.
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -22,15 +24,20 @@ namespace {
 // Hands the whole pages inside [begin, end) of a plane back to the system: rows already
 // reconstructed are not read again, so the bitmap filling up and the planes emptying keep the
 // decode's peak below planes plus bitmap (Linux, where the planes are mapped pages of their own).
+// Only whole huge pages go, so that none is split and no other thread's view of the rest is
+// disturbed: a plane's first and last bytes of each released stretch stay.
 void ReleasePlaneBytes(void* plane, size_t begin, size_t end) {
 #if defined(__linux__) && defined(MADV_DONTNEED)
-    const uintptr_t page = 4096, base = reinterpret_cast<uintptr_t>(plane);
+    const uintptr_t page = uintptr_t(2) << 20, base = reinterpret_cast<uintptr_t>(plane);
     const uintptr_t first = (base + begin + page - 1) & ~(page - 1), last = (base + end) & ~(page - 1);
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 #else
     (void)plane, (void)begin, (void)end;
 #endif
 }
+
+// Rows' planes are handed back once this many bytes of luminance are done.
+constexpr size_t kReleaseBytes = size_t(2) << 20;
 
 // Below this many pixels a band of MCU rows is not worth a thread's wake-up.
 constexpr uint64_t kPixelsPerBand = uint64_t(1) << 18;
@@ -58,7 +65,7 @@ void TransformZigzagBlock(const JpegKernels& kernels, const int16_t* coef, const
 
 // MCUs per piece of an MCU row that is transformed and stored at once: their samples (at most
 // 6 blocks an MCU) stay in the second-level cache.
-constexpr uint32_t kMcusPerPiece = 32;
+constexpr uint32_t kMcusPerPiece = 16;
 
 // MCU rows [firstRow, endRow), piece by piece: the piece's blocks of every plane are transformed
 // into `samples` (room for kMcusPerPiece MCUs; the chroma of a grey frame stays zero there, which
@@ -92,30 +99,62 @@ void CJpegDecoder::ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* 
                                           m_nStride, count};
             m_kernels.m_pStorePlanes[shape](store, 0, 1);
         }
-        ReleasePlaneRows(row, row + 1);
     }
 }
 
 void CJpegDecoder::ReconstructProgressive() {
-    const size_t pieceSamples = (size_t(m_nMaxH) * m_nMaxV + 2) * kMcusPerPiece * 64;
+    RunBands(m_nMcuRows, [&](uint32_t first, uint32_t end) {
+        // Room for a piece of the largest MCU (4 + 2 blocks), zeroed for the chroma of a grey
+        // frame; on the stack, so that no thread's allocator grows for it.
+        int32_t samples[6 * kMcusPerPiece * 64] = {};
+        if (m_planes.m_bNarrow) {
+            ReconstructRows<int16_t>(first, end, samples);
+        } else {
+            ReconstructRows<int32_t>(first, end, samples);
+        }
+    });
+}
+
+void CJpegDecoder::RunBands(uint32_t rows, const std::function<void(uint32_t, uint32_t)>& work) const {
     CThreadPool& pool = CThreadPool::Shared();
     const unsigned threads = JpegThreads(m_options, pool.Threads());
-    const uint64_t rowPixels = uint64_t(64) * m_nMaxH * m_nMaxV * m_nMcusPerRow;
-    // A few bands a thread, so that one slow thread does not hold up the others.
-    uint64_t bands = m_options.m_bFinestPieces ? m_nMcuRows : rowPixels * m_nMcuRows / kPixelsPerBand;
-    if (bands > uint64_t(threads) * 4) bands = uint64_t(threads) * 4;
-    if (threads == 1) bands = 1;
-    ParallelRanges(pool, m_nMcuRows, static_cast<size_t>(bands), [&](size_t first, size_t end) {
-        // Zeroed, for the chroma of a grey frame. Without it the band's rows stay as they were.
-        int32_t* samples = static_cast<int32_t*>(std::calloc(pieceSamples, sizeof(int32_t)));
-        if (!samples) return;
-        if (m_planes.m_bNarrow) {
-            ReconstructRows<int16_t>(static_cast<uint32_t>(first), static_cast<uint32_t>(end), samples);
-        } else {
-            ReconstructRows<int32_t>(static_cast<uint32_t>(first), static_cast<uint32_t>(end), samples);
-        }
-        std::free(samples);
-    });
+    const uint64_t rowPixels = uint64_t(64) * m_nMaxH * m_nMaxV * m_planes.m_nMcusPerRow;
+    const size_t coefBytes = m_planes.m_bNarrow ? sizeof(int16_t) : sizeof(int32_t);
+    const size_t lumaRowBytes = size_t(m_nMaxV) * m_planes.m_nRowBlocks[0] * 64 * coefBytes;
+    uint64_t bands = 1;
+    if (m_options.m_bFinestPieces) {
+        bands = rows;
+    } else if (threads == 1) {
+        bands = uint64_t(rows) * lumaRowBytes / kReleaseBytes;  // one stretch to hand back each
+    } else {
+        // A few bands a thread, so that one slow thread does not hold up the others.
+        bands = rowPixels * rows / kPixelsPerBand;
+        if (bands > uint64_t(threads) * 4) bands = uint64_t(threads) * 4;
+    }
+    if (bands > rows) bands = rows;
+    if (bands < 1) bands = 1;
+    std::mutex lock;
+    std::vector<char> done(bands, 0);
+    size_t prefix = 0;       // bands done from the top
+    uint32_t released = 0;   // rows handed back
+    auto band = [&](size_t i) {
+        const uint32_t first = uint32_t(uint64_t(rows) * i / bands), end = uint32_t(uint64_t(rows) * (i + 1) / bands);
+        work(first, end);
+        std::unique_lock<std::mutex> hold(lock);
+        done[i] = 1;
+        while (prefix < bands && done[prefix]) ++prefix;
+        const uint32_t upTo = uint32_t(uint64_t(rows) * prefix / bands);
+        if ((upTo - released) * lumaRowBytes < kReleaseBytes && upTo != rows) return;
+        const uint32_t from = released;
+        released = upTo;
+        hold.unlock();
+        ReleasePlaneRows(from, upTo);
+    };
+    if (threads == 1) {
+        for (size_t i = 0; i < bands; ++i) band(i);
+    } else {
+        pool.ForEach(bands, band);
+    }
 }
 
 void CJpegDecoder::ReleasePlaneRows(uint32_t firstRow, uint32_t endRow) const {

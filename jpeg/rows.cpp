@@ -6,14 +6,10 @@
 #include <memory>
 #include <new>
 
-#include "framework/thread_pool.h"
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 
 namespace {
-
-// Below this many pixels a band of MCU rows is not worth a thread's wake-up.
-constexpr uint64_t kPixelsPerBand = uint64_t(1) << 18;
 
 // The quantisers of planes that hold dequantised coefficients.
 const int32_t kUnitQuant[64] = {
@@ -108,17 +104,5 @@ void CJpegDecoder::OutputRows(uint32_t firstRow, uint32_t endRow) const {
 }
 
 void CJpegDecoder::OutputRowsAtOnce(uint32_t endRow) const {
-    CThreadPool& pool = CThreadPool::Shared();
-    const unsigned threads = JpegThreads(m_options, pool.Threads());
-    const uint64_t rowPixels = uint64_t(64) * m_nMaxH * m_nMaxV * m_planes.m_nMcusPerRow;
-    // A few bands a thread; each band's rows are handed back as soon as they are written.
-    uint64_t bands = m_options.m_bFinestPieces ? endRow : rowPixels * endRow / kPixelsPerBand;
-    if (bands > uint64_t(threads) * 4) bands = uint64_t(threads) * 4;
-    if (threads == 1) bands = 1;
-    ParallelRanges(pool, endRow, static_cast<size_t>(bands), [&](size_t first, size_t end) {
-        for (size_t r = first; r < end; ++r) {
-            OutputRows(static_cast<uint32_t>(r), static_cast<uint32_t>(r + 1));
-            ReleasePlaneRows(static_cast<uint32_t>(r), static_cast<uint32_t>(r + 1));
-        }
-    });
+    RunBands(endRow, [&](uint32_t first, uint32_t end) { OutputRows(first, end); });
 }
