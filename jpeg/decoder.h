@@ -27,7 +27,7 @@ struct JpegFrameComponent {
 };
 
 struct JpegScanComponent {
-    uint8_t m_nIndex;   // 1-based position in the frame: 1 luminance, 2 Cb, 3 Cr
+    uint8_t m_nIndex;   // 1-based position in the frame (YCbCr: 1 luminance, 2 Cb, 3 Cr)
     uint8_t m_nTd;      // DC table selector
     uint8_t m_nTa;      // AC table selector
     uint8_t m_nH;
@@ -38,12 +38,12 @@ struct JpegScanComponent {
 };
 
 // The coefficient planes of a frame kept whole until its end: a progressive frame, or a baseline
-// frame the block stages do not place (jpeg/rows.cpp outputs those). Plane i
-// belongs to frame component i (Cb and Cr planes of 1x1 exist even when the frame has fewer
-// components) and holds Hi x Vi blocks per MCU, in rows of Hi x MCUs-per-row blocks; a scan of
-// one component fills its top-left ceil(ceil(X Hi / Hmax) / 8) blocks of each row. Blocks hold
-// 64 coefficients in zig-zag order while the scans fill them, samples (x 1024, natural order)
-// once the end of the frame has transformed them in place.
+// frame the block stages do not place. Plane i belongs to frame component i (Cb and Cr planes of
+// 1x1 exist even when the frame has fewer components) and holds Hi x Vi blocks per MCU, in rows
+// of Hi x MCUs-per-row blocks; a scan of one component fills its top-left
+// ceil(ceil(X Hi / Hmax) / 8) blocks of each row. A progressive frame's blocks hold coefficients
+// in zig-zag order; the block stages' reconstruction transforms them into samples (x 1024,
+// natural order) in place, the output by rows (jpeg/rows.cpp) into a row of its own.
 struct JpegPlanes {
     int32_t* m_pBlocks[4];
     uint32_t m_nRowBlocks[4];
