@@ -1,5 +1,6 @@
 // Baseline scans (T.81 F.2): restart intervals and the resynchronisation after damage,
-// interleaved MCUs and non-interleaved data units, and one block's coefficients.
+// interleaved MCUs and non-interleaved data units, and one block's coefficients: transformed and
+// placed at once by the block stages, or kept in the planes of a frame kept whole.
 #include <cstring>
 
 #include "jpeg/colour.h"
@@ -10,8 +11,8 @@
 namespace {
 
 // One block's coefficients (T.81 F.2.2) into coef, which arrives zeroed; kEnd receives the
-// zig-zag index the block ended at.
-bool DecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuffTable& ac,
+// zig-zag index the block ended at. Inlined into both callers: it is the baseline's hot loop.
+JPEG_ALWAYS_INLINE bool DecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuffTable& ac,
                      int32_t& predictor, int32_t* coef, int& kEnd) {
     int32_t s;
     if (!bits.HuffDecode(dc, s)) return false;

@@ -1,5 +1,6 @@
-// The end of a progressive frame: each plane is dequantised and inverse-transformed in place,
-// then the three sample planes are converted to BGR and written MCU row by MCU row.
+// The end of a progressive frame of the layouts the block stages place: each plane is
+// dequantised and inverse-transformed in place, then the three sample planes are converted to
+// BGR and written MCU row by MCU row. (Other frames: jpeg/rows.cpp.)
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 #include "jpeg/idct.h"
