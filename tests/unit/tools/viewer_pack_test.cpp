@@ -3,32 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/unit/album/parsed_album.h"
+#include "tests/unit/tools/pe_headers.h"
+#include "tests/unit/tools/win32_process.h"
 
 namespace {
-
-std::wstring BinFolder() {
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring s(path, n);
-    return s.substr(0, s.find_last_of(L"\\/") + 1);
-}
-
-DWORD RunAndWait(std::wstring commandLine) {
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 999;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD status = 999;
-    GetExitCodeProcess(pi.hProcess, &status);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return status;
-}
 
 std::vector<BYTE> Block(HMODULE module, WORD id, WORD language) {
     HRSRC found = FindResourceExW(module, L"ImportData", MAKEINTRESOURCEW(id), language);
@@ -56,6 +41,17 @@ public:
 private:
     HMODULE m_h;
 };
+
+std::vector<uint8_t> ReadBytes(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A small photograph the viewer shows.
+std::wstring FixturePicture() {
+    const char* root = std::getenv("ALBUM_FIXTURES");
+    return root ? CString::FromUtf8(std::string(root) + "/imaging/photo-100x75.jpg").GetString() : L"";
+}
 
 std::string Text(const std::vector<BYTE>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -109,6 +105,31 @@ TEST_F(ViewerPack, ReplacesTheAlbumBlocksInEveryLanguageAndKeepsTheRest) {
 
     Module original(target);  // left as it was
     EXPECT_EQ(Text(Block(original.Get(), 139, 0)), std::string("old settings", 13));
+}
+
+// The rewrite moves what follows the resources; a viewer built with a symbol table (this tree's,
+// whose demo album shrinks to one picture, and pack_target, whose blocks grow) must still be a
+// file whose header finds that table.
+TEST_F(ViewerPack, TheCopysHeadersFindItsSymbolTable) {
+    ASSERT_TRUE(CopyFileW(FixturePicture().c_str(), (m_dir + L"写真.jpg").c_str(), FALSE)) << "the fixture photo-100x75.jpg (ALBUM_FIXTURES)";
+    for (const wchar_t* viewer : {L"AlbumViewer.exe", L"pack_target.exe"}) {
+        SCOPED_TRACE(CString(viewer).ToUtf8());
+        const std::vector<uint8_t> original = ReadBytes(m_bin + viewer);
+        const PeHeaders before = ReadPeHeaders(original);
+        ASSERT_EQ(before.Problem(), "");
+        ASSERT_GT(before.symbolCount, 0u) << "a test build carries symbols";
+        const std::wstring output = m_dir + L"new.exe";
+        ASSERT_EQ(RunAndWait(Pack(m_bin + viewer, output)), 0u);
+        const std::vector<uint8_t> copy = ReadBytes(output);
+        ASSERT_NE(copy.size(), original.size());
+        const PeHeaders after = ReadPeHeaders(copy);
+        EXPECT_EQ(after.Problem(), "");
+        ASSERT_EQ(after.symbolCount, before.symbolCount);
+        const size_t n = 18 * size_t(before.symbolCount);
+        ASSERT_LE(after.symbolOffset + n, copy.size());
+        EXPECT_TRUE(std::equal(copy.begin() + after.symbolOffset, copy.begin() + after.symbolOffset + n,
+                               original.begin() + before.symbolOffset));
+    }
 }
 
 TEST_F(ViewerPack, LeavesNoOutputWhenTheViewerIsMissing) {

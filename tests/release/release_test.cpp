@@ -1,0 +1,71 @@
+// The shipped programs of this tree, and an album of one small picture made from its viewer.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "framework/cstring.h"
+#include "tests/unit/tools/pe_headers.h"
+#include "tests/unit/tools/win32_process.h"
+
+namespace {
+
+// An album's executable may cost this much besides its pictures and album blocks.
+constexpr uint64_t kBudget = 512 * 1024;
+
+std::vector<uint8_t> ReadFile(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::wstring Fixture(const char* name) {
+    const char* root = std::getenv("ALBUM_FIXTURES");
+    return root ? CString::FromUtf8(std::string(root) + "/" + name).GetString() : L"";
+}
+
+std::wstring TempFolder() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring dir = std::wstring(temp) + L"release-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+TEST(Release, ShippedProgramsCarryNoDebugInformation) {
+    for (const wchar_t* name : {L"AlbumViewer.exe", L"album-pack.exe"}) {
+        const PeHeaders h = ReadPeHeaders(ReadFile(BinFolder() + name));
+        EXPECT_EQ(h.Problem(), "") << CString(name).ToUtf8();
+        EXPECT_FALSE(h.HasDebugInformation()) << CString(name).ToUtf8();
+        std::printf("%s: %llu bytes\n", CString(name).ToUtf8().c_str(), static_cast<unsigned long long>(h.fileSize));
+    }
+}
+
+TEST(Release, AnAlbumOfOneSmallPictureStaysWithinTheBudget) {
+    const std::wstring picture = Fixture("imaging/photo-100x75.jpg");
+    ASSERT_FALSE(ReadFile(picture).empty()) << "the fixture photo-100x75.jpg cannot be read (ALBUM_FIXTURES)";
+    const std::wstring dir = TempFolder(), album = dir + L"album.exe";
+    const std::wstring pack = L"\"" + BinFolder() + L"album-pack.exe\" ";
+    // The same album twice: as its two blocks, and inside a copy of the viewer.
+    ASSERT_EQ(RunAndWait(pack + L"-o \"" + dir + L"blocks\" \"" + picture + L"\""), 0u);
+    ASSERT_EQ(RunAndWait(pack + L"--viewer \"" + BinFolder() + L"AlbumViewer.exe\" -o \"" + album + L"\" \"" +
+                         picture + L"\""), 0u);
+    const uint64_t blocks = ReadFile(dir + L"blocks\\138.bin").size() + ReadFile(dir + L"blocks\\139.bin").size();
+    const PeHeaders h = ReadPeHeaders(ReadFile(album));
+    EXPECT_EQ(h.Problem(), "");
+    EXPECT_FALSE(h.HasDebugInformation());
+    ASSERT_GT(blocks, ReadFile(picture).size());
+    EXPECT_LE(h.fileSize, kBudget + blocks);
+    std::printf("album of one %zu-byte picture: %llu bytes, %llu of them besides the blocks\n", ReadFile(picture).size(),
+                static_cast<unsigned long long>(h.fileSize), static_cast<unsigned long long>(h.fileSize - blocks));
+    for (const std::wstring& f : {dir + L"blocks\\138.bin", dir + L"blocks\\139.bin", album}) DeleteFileW(f.c_str());
+    RemoveDirectoryW((dir + L"blocks").c_str());
+    RemoveDirectoryW(dir.c_str());
+}
+
+}  // namespace
