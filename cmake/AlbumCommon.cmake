@@ -27,6 +27,11 @@ endfunction()
 if(WIN32)
   # One self-contained executable: no DLL of the C or C++ runtime beside it.
   set(ALBUM_WIN32_LINK -static -static-libgcc -static-libstdc++)
+  # A 32-bit program may then use the whole 4 GiB a 64-bit Windows gives it, not 2 GiB: room
+  # for a large photo's bitmap and coefficients beside the album in a crowded address space.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    list(APPEND ALBUM_WIN32_LINK -Wl,--large-address-aware)
+  endif()
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 endif()
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/check.h"
-#include "imaging/display_bmp.h"
+#include "imaging/bmp_writer.h"
 #include "imaging/render.h"
 
 // Bigger bitmaps are refused as if they could not be made: it keeps every run fast and small.

@@ -13,6 +13,15 @@ bool DibSize(uint32_t width, uint32_t height, uint32_t bitCount, uint32_t* strid
     return true;
 }
 
+uint32_t DibTableEntries(uint32_t bitCount) {
+    switch (bitCount) {
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+    }
+}
+
 bool DibCanBeMade(const DibHeader& header, uint32_t* stride, uint32_t* bytes) {
     if (header.biWidth <= 0 || header.biHeight <= 0 || header.biPlanes != 1) return false;
     switch (header.biBitCount) {

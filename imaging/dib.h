@@ -65,6 +65,10 @@ constexpr uint32_t kMaxDibBytes = 1u << 30;
 // bits per pixel. False when width, height or bitCount is 0 or the bytes exceed kMaxDibBytes.
 bool DibSize(uint32_t width, uint32_t height, uint32_t bitCount, uint32_t* stride, uint32_t* bytes);
 
+// Entries of a full colour table at bitCount bits per pixel: 2, 16 or 256 for 1, 4 and 8 bits,
+// none for deeper pictures.
+uint32_t DibTableEntries(uint32_t bitCount);
+
 // Whether a bottom-up DIB section of this header can exist: positive size, one plane, a bit count
 // of 1, 4, 8, 16, 24 or 32, BI_RGB (or BI_BITFIELDS at 16 and 32 bits), within kMaxDibBytes.
 // Gives its stride and pixel bytes.

@@ -5,46 +5,9 @@
 // DibInfo (m_bmi), and returns the palette to make, the picture's size for m_imageInfo and whether
 // a bitmap can be made at all. The caller owns the platform: it deletes the old bitmap, makes the
 // GDI palette and the DIB section from what Prepare wrote, and hands the pixel memory and its row
-// stride to Fill. The viewer does this with GDI, album-render with heap memory (imaging/render.h).
-//
-// Win32 side, as a sketch (CClientDC dc(this) around it; DeleteBitmap() deletes m_hBitmap and sets
-// it and m_pBits to null together; MakeDib() is CreateDIBSection(dc, (BITMAPINFO*)&m_bmi,
-// DIB_RGB_COLORS, &bits, nullptr, 0) with GetObject's bmWidthBytes as the stride; MakePalette(p)
-// deletes m_palette when m_bPalette is 1, sets m_bPalette 0 and returns 1 for p.nEntries 0, else
-// copies the entries into m_pLogPalette, creates the palette and returns m_bPalette):
-//
-//   int LoadBmpPicture(CMemFile& file) {
-//       BmpDisplay pic;
-//       if (!BmpPrepare(file.GetBuffer(), (uint32_t)file.GetLength(), m_nBitsPixel, &m_bmi, &pic))
-//           return 0;                                    // old bitmap and palette stay
-//       DeleteBitmap();
-//       m_imageInfo = pic.imageInfo;
-//       if (!MakePalette(pic.palette)) return 0;
-//       if (!pic.bMakeBitmap || !MakeDib()) return 0;    // no bitmap
-//       return BmpFill(pic, m_pBits, stride);            // 0: the new bitmap stays, part-filled
-//   }
-//
-//   int LoadJpegPicture(const BYTE* data, UINT size) {
-//       JpegDisplay pic;
-//       if (!JpegPrepare(data, size, m_nBitsPixel, &m_bmi, &pic)) return 0;   // nothing changed
-//       m_imageInfo = pic.imageInfo;
-//       DeleteBitmap();
-//       if (!pic.bMakeBitmap || !MakeDib()) return 0;
-//       JpegFill(pic, m_pBits, stride, &m_imageInfo);    // its result is not examined
-//       if (!pic.bHalftone) return 1;
-//       SetHalftoneColours(&m_bmi);
-//       if (!MakePalette(pic.palette)) return 0;         // the 24-bit bitmap stays
-//       m_bmi.bmiHeader.biBitCount = 8;
-//       if (!MakeSecondDib(&h8, &bits8, &stride8)) {      // m_hBitmap, m_pBits: still the 24-bit one
-//           m_bmi.bmiHeader.biBitCount = 24;
-//           return 0;
-//       }
-//       HalftoneDither(m_pBits, bits8, width, height, stride, stride8);   // m_bmi's width, height
-//       DeleteObject(m_hBitmap); m_hBitmap = h8; m_pBits = bits8;
-//       return 1;
-//   }
-//
-// The viewer's ExpandRle member forwards to ExpandRle (imaging/rle.h); BmpFill calls the same.
+// stride to Fill. Two callers do this step for step alike: the viewer with GDI (LoadBmpPicture and
+// LoadJpegPicture in viewer/picture.cpp), album-render and the tests with heap memory
+// (imaging/render.h).
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 #include "imaging/halftone.h"
 
+#include "framework/thread_pool.h"
+
 constexpr BYTE kHalftonePalette[256][3] = {
     {0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},  // 0
     {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
@@ -159,9 +161,12 @@ constexpr LevelByThreshold kLevelByThreshold = MakeLevelByThreshold();
 
 }  // namespace
 
-void HalftoneDither(const BYTE* src, BYTE* dst, uint32_t width, uint32_t height, uint32_t srcStride,
-                    uint32_t dstStride) {
-    for (uint32_t y = 0; y < height; ++y) {
+namespace {
+
+// Rows [first, end) of the dither; the thresholds follow each row's own y.
+void DitherRows(const BYTE* src, BYTE* dst, uint32_t width, uint32_t first, uint32_t end, uint32_t srcStride,
+                uint32_t dstStride) {
+    for (uint32_t y = first; y < end; ++y) {
         const BYTE* s = src + static_cast<size_t>(y) * srcStride;
         BYTE* d = dst + static_cast<size_t>(y) * dstStride;
         // The level tables of the row's eight thresholds, by x mod 8.
@@ -179,4 +184,21 @@ void HalftoneDither(const BYTE* src, BYTE* dst, uint32_t width, uint32_t height,
             d[x] = kCubeToPalette[kTimes36[l[s[0]]] + kTimes6[l[s[1]]] + l[s[2]]];
         }
     }
+}
+
+// Below this many pixels a band is not worth a thread's wake-up.
+constexpr uint64_t kPixelsPerBand = uint64_t(1) << 19;
+
+}  // namespace
+
+void HalftoneDither(const BYTE* src, BYTE* dst, uint32_t width, uint32_t height, uint32_t srcStride,
+                    uint32_t dstStride, unsigned maxThreads) {
+    CThreadPool& pool = CThreadPool::Shared();
+    uint64_t bands = uint64_t(width) * height / kPixelsPerBand;
+    const unsigned threads = maxThreads == 0 || maxThreads > pool.Threads() ? pool.Threads() : maxThreads;
+    if (bands > threads) bands = threads;
+    // Each band's rows are its own: the bands write disjoint rows of dst.
+    ParallelRanges(pool, height, static_cast<size_t>(bands), [&](size_t first, size_t end) {
+        DitherRows(src, dst, width, static_cast<uint32_t>(first), static_cast<uint32_t>(end), srcStride, dstStride);
+    });
 }

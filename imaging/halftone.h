@@ -19,6 +19,8 @@ extern const std::array<BYTE, 216> kCubeToPalette;
 
 // Converts width x height pixels of 24-bit rows (blue, green, red) into palette indices. Rows are
 // in stored order (y = 0 is the first row in memory); each row of src and dst starts one stride
-// after the previous one, and the padding bytes of dst are left as they are.
+// after the previous one, and the padding bytes of dst are left as they are. A large picture is
+// dithered in bands of rows on up to maxThreads threads of the process's pool (0: all of them);
+// the result is the same on any number of threads.
 void HalftoneDither(const BYTE* src, BYTE* dst, uint32_t width, uint32_t height, uint32_t srcStride,
-                    uint32_t dstStride);
+                    uint32_t dstStride, unsigned maxThreads = 0);

@@ -1,6 +1,7 @@
 // The display path with heap memory in place of DIB sections and a GDI palette: album-render runs
 // it, and tests watch through it what every step and failure leaves behind. RenderState holds what
-// the main window holds; its steps follow the Win32 sketch in imaging/display.h one for one.
+// the main window holds; its steps follow LoadBmpPicture and LoadJpegPicture (viewer/picture.cpp)
+// one for one.
 #pragma once
 #include <cstdint>
 

@@ -8,10 +8,11 @@
 #include "framework/types.h"
 #include "jpeg/bits.h"
 
-// The largest picture we decode, as MCU-rounded width x height: 2^25 pixels (8192 x 4096).
-// Its 24-bit bitmap takes 96 MiB and a progressive frame's coefficients at most 384 MiB more,
-// which a 32-bit process can still hold. Larger frames are refused as unsupported.
-constexpr uint64_t kJpegMaxPixels = uint64_t(1) << 25;
+// The largest picture we decode, as MCU-rounded width x height: 2^26 pixels (8192 x 8192; a
+// 50-megapixel phone photo of 8160 x 6120 fits). Its 24-bit bitmap takes 192 MiB and a
+// progressive frame's coefficients at most 384 MiB more in 16 bits, which a large-address-aware
+// 32-bit process can still hold. Larger frames are refused as unsupported.
+constexpr uint64_t kJpegMaxPixels = uint64_t(1) << 26;
 
 struct JpegFrameComponent {
     uint8_t m_nId;  // Ci

@@ -9,7 +9,7 @@
 #include "export/win32/desktop_wallpaper.h"
 #include "export/win32/exe_folder.h"
 #include "framework/hooks.h"
-#include "imaging/display_bmp.h"
+#include "imaging/bmp_writer.h"
 #include "res/resource.h"
 #include "viewer/album_viewer_dlg.h"
 #include "viewer/page_entry.h"

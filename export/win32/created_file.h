@@ -2,9 +2,9 @@
 // when every byte reached it. A file that failed part-way is removed, so no truncated picture
 // is left looking like a good one.
 #pragma once
+#include "framework/byte_sink.h"
 #include "framework/cstring.h"
 #include "framework/win32/file.h"
-#include "imaging/display_bmp.h"
 
 class CreatedFile final : public ByteSink {
 public:

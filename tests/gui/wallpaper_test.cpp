@@ -2,7 +2,7 @@
 // the desktop settings, Wine's wallpaper, and what a bad entry or name changes (nothing).
 #include <gtest/gtest.h>
 
-#include "imaging/display_bmp.h"
+#include "imaging/bmp_writer.h"
 #include "imaging/render.h"
 #include "res/resource.h"
 #include "tests/gui/dialog_support.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/hooks.h"
-#include "imaging/display_bmp.h"
+#include "imaging/bmp_writer.h"
 #include "imaging/render.h"
 
 namespace {

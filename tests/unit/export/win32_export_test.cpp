@@ -8,7 +8,7 @@
 #include "export/win32/created_file.h"
 #include "export/win32/desktop_wallpaper.h"
 #include "export/win32/exe_folder.h"
-#include "imaging/display_bmp.h"
+#include "imaging/bmp_writer.h"
 
 namespace {
 

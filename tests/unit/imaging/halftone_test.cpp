@@ -102,3 +102,20 @@ TEST(HalftoneDither, ThreePixelRowsLeaveThePaddingAlone) {
         EXPECT_EQ(dst[4 * y + 3], 0xAB) << "row " << y;
     }
 }
+
+// A picture large enough to be dithered in bands gives the same indices as on one thread, with
+// bands that start on rows other than multiples of 8 and padding left alone.
+TEST(HalftoneDither, BandsGiveTheOneThreadResult) {
+    const uint32_t width = 1001, height = 1499, srcStride = 3004, dstStride = 1004;
+    std::vector<BYTE> src(size_t(srcStride) * height);
+    uint32_t seed = 12345;
+    for (BYTE& b : src) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<BYTE>(seed >> 23);
+    }
+    std::vector<BYTE> banded(size_t(dstStride) * height, 0xAB), single(banded);
+    HalftoneDither(src.data(), banded.data(), width, height, srcStride, dstStride);
+    HalftoneDither(src.data(), single.data(), width, height, srcStride, dstStride, 1);
+    EXPECT_TRUE(banded == single);
+    for (uint32_t y = 0; y < height; ++y) ASSERT_EQ(banded[size_t(y) * dstStride + width], 0xAB) << y;
+}

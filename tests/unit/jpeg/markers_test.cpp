@@ -89,11 +89,11 @@ TEST(JpegFrameHeader, RefusesFramesBeyondTheMemoryCap) {
     Decoded huge = DecodeJpeg(JpegWriter().Soi().Sof(0xC2, 65535, 65535, {{1, 1, 1, 0}}).Eoi().bytes());
     EXPECT_FALSE(huge.probed);
     EXPECT_EQ(huge.messages, std::vector<std::string>{kUnsupported});
-    // 8192 x 4096 is the largest: it probes (the test does not decode it).
-    Bytes largest = JpegWriter().Soi().Sof(0xC2, 8192, 4096, {{1, 2, 2, 0}}).bytes();
+    // 8192 x 8192 is the largest: it probes (the test does not decode it).
+    Bytes largest = JpegWriter().Soi().Sof(0xC2, 8192, 8192, {{1, 2, 2, 0}}).bytes();
     JpegImageInfo info = {};
     EXPECT_TRUE(JpegReadHeader(largest.data(), uint32_t(largest.size()), &info));
-    Bytes over = JpegWriter().Soi().Sof(0xC2, 8192, 4097, {{1, 2, 2, 0}}).bytes();
+    Bytes over = JpegWriter().Soi().Sof(0xC2, 8192, 8193, {{1, 2, 2, 0}}).bytes();
     EXPECT_FALSE(JpegReadHeader(over.data(), uint32_t(over.size()), &info));
     AfxClearRecorded();
 }

@@ -1,21 +1,8 @@
-#include "imaging/display_bmp.h"
+#include "imaging/bmp_writer.h"
 
 #include <algorithm>
 
 #include "imaging/le_bytes.h"
-
-namespace {
-
-uint32_t ColourTableEntries(uint32_t bitCount) {
-    switch (bitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
-    }
-}
-
-}  // namespace
 
 bool WriteDisplayBmp(const DibInfo& bmi, const BYTE* bits, uint32_t stride, uint32_t rows, uint32_t width,
                      uint32_t height, ByteSink& sink) {
@@ -24,7 +11,7 @@ bool WriteDisplayBmp(const DibInfo& bmi, const BYTE* bits, uint32_t stride, uint
     if (!DibSize(width, height, source.biBitCount, &rowBytes, &pixelBytes)) return false;
     if (bits == nullptr || height > rows || rowBytes > stride) return false;
 
-    const uint32_t k = ColourTableEntries(source.biBitCount);
+    const uint32_t k = DibTableEntries(source.biBitCount);
     const uint32_t tableBytes = source.biCompression == kBiBitfields ? 12 : 4 * k;
     const uint32_t offBits = 54 + tableBytes;
 

@@ -4,7 +4,7 @@
 
 #include "bmp_builder.h"
 #include "imaging/display.h"
-#include "imaging/display_bmp.h"
+#include "imaging/bmp_writer.h"
 
 namespace {
 

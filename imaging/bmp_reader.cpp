@@ -38,13 +38,7 @@ DibHeader ReadCoreHeader(const BYTE* file) {
 }
 
 uint32_t ColourCount(const DibHeader& h) {
-    if (h.biClrUsed != 0) return h.biClrUsed;
-    switch (h.biBitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
-    }
+    return h.biClrUsed != 0 ? h.biClrUsed : DibTableEntries(h.biBitCount);
 }
 
 // n entries at pos: 3 bytes each (blue, green, red) in core files, else 4. The table is cleared

@@ -3,32 +3,10 @@
 // album-render writes.
 #pragma once
 #include <cstdint>
-#include <vector>
 
+#include "framework/byte_sink.h"
 #include "framework/types.h"
 #include "imaging/dib.h"
-
-// Where the file's bytes go, in order.
-class ByteSink {
-public:
-    virtual bool Write(const void* data, uint32_t size) = 0;
-
-protected:
-    ~ByteSink() = default;
-};
-
-class VectorSink final : public ByteSink {
-public:
-    bool Write(const void* data, uint32_t size) override {
-        const BYTE* p = static_cast<const BYTE*>(data);
-        m_bytes.insert(m_bytes.end(), p, p + size);
-        return true;
-    }
-    const std::vector<BYTE>& Bytes() const { return m_bytes; }
-
-private:
-    std::vector<BYTE> m_bytes;
-};
 
 // Writes width x height pixels of the display bitmap described by bmi (m_bmi), whose memory holds
 // `rows` rows of `stride` bytes (bmHeight, bmWidthBytes), bottom row first; the picture is its top

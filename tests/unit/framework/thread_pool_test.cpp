@@ -1,0 +1,78 @@
+#include "framework/thread_pool.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every index is run exactly once, whatever the pool's size and the number of tasks.
+TEST(ThreadPool, RunsEveryIndexOnce) {
+    for (unsigned workers : {0u, 1u, 3u}) {
+        CThreadPool pool(workers);
+        EXPECT_EQ(pool.Threads(), workers + 1);
+        for (size_t count : {size_t(0), size_t(1), size_t(7), size_t(1000)}) {
+            std::vector<std::atomic<int>> calls(count);
+            auto task = [&](size_t i) { calls[i].fetch_add(1); };
+            pool.ForEach(count, task);
+            for (size_t i = 0; i < count; ++i) ASSERT_EQ(calls[i].load(), 1) << workers << " " << count << " " << i;
+        }
+    }
+}
+
+// The ranges cover every item once, in contiguous pieces, and never more pieces than asked.
+TEST(ThreadPool, RangesCoverEveryItemOnce) {
+    CThreadPool pool(3);
+    struct Case {
+        size_t count, parts;
+    };
+    for (const Case& c : {Case{0, 4}, Case{1, 4}, Case{3, 8}, Case{10, 1}, Case{10, 4}, Case{1001, 16}}) {
+        std::vector<std::atomic<int>> hits(c.count);
+        std::atomic<size_t> pieces{0};
+        ParallelRanges(pool, c.count, c.parts, [&](size_t first, size_t end) {
+            ASSERT_LT(first, end);
+            pieces.fetch_add(1);
+            for (size_t i = first; i < end; ++i) hits[i].fetch_add(1);
+        });
+        for (size_t i = 0; i < c.count; ++i) ASSERT_EQ(hits[i].load(), 1) << c.count << " " << c.parts;
+        EXPECT_LE(pieces.load(), c.parts < c.count ? c.parts : c.count);
+    }
+}
+
+// Four tasks of one call run at the same time on a pool of three workers and the caller: each
+// waits until all four have started (a pool that ran them one after another would never
+// get there and the wait would give up).
+TEST(ThreadPool, TasksRunAtTheSameTime) {
+    CThreadPool pool(3);
+    std::mutex m;
+    std::condition_variable cv;
+    int started = 0;
+    std::atomic<int> metAll{0};
+    auto task = [&](size_t) {
+        std::unique_lock<std::mutex> lock(m);
+        ++started;
+        cv.notify_all();
+        if (cv.wait_for(lock, std::chrono::seconds(20), [&] { return started == 4; })) metAll.fetch_add(1);
+    };
+    pool.ForEach(4, task);
+    EXPECT_EQ(metAll.load(), 4);
+}
+
+// A task may spread work of its own over the same pool: the waiting threads help, so nothing
+// waits for a thread that is itself waiting.
+TEST(ThreadPool, NestedCallsFinish) {
+    CThreadPool pool(2);
+    std::atomic<int> inner{0};
+    auto outer = [&](size_t) {
+        auto leaf = [&](size_t) { inner.fetch_add(1); };
+        pool.ForEach(5, leaf);
+    };
+    pool.ForEach(6, outer);
+    EXPECT_EQ(inner.load(), 30);
+}
+
+}  // namespace
