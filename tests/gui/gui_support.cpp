@@ -126,6 +126,7 @@ std::vector<BYTE> EncodeBmp(const std::vector<uint32_t>& pixels, int width, int 
 TestPicture MakeBrokenBmp(const std::wstring& fileName) {
     TestPicture picture = MakeBmp(fileName, 8, 8, 0);
     picture.bytes[14] = 64;  // an info header size the viewer does not read
+    picture.bUnviewable = true;
     return picture;
 }
 
@@ -140,6 +141,7 @@ TestPicture MakeFile(const std::wstring& fileName, const std::string& bytes) {
     TestPicture picture;
     picture.fileName = fileName;
     picture.bytes.assign(bytes.begin(), bytes.end());
+    picture.bUnviewable = true;
     return picture;
 }
 
@@ -150,6 +152,7 @@ std::wstring PackAlbum(const std::wstring& folder, const std::vector<TestPicture
     for (const TestPicture& picture : pictures) {
         if (!WriteFileBytes(folder + L"\\" + picture.fileName, picture.bytes)) return std::wstring();
         args.push_back(picture.fileName);
+        if (picture.bUnviewable && args[0] != L"--unchecked") args.insert(args.begin(), L"--unchecked");
     }
     if (Run(BinDir() + L"\\album-pack.exe", args, folder) != 0) return std::wstring();
     return folder + L"\\album.exe";

@@ -29,6 +29,7 @@ struct TestPicture {
     std::vector<BYTE> bytes;
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
+    bool bUnviewable = false;  // one the viewer cannot show whole: album-pack stores it only --unchecked
 };
 // A 24-bit BMP of w x h whose pixels follow a pattern of its own for each seed.
 TestPicture MakeBmp(const std::wstring& fileName, int width, int height, uint32_t seed);

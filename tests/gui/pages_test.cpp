@@ -102,6 +102,7 @@ TEST(Pages, DecoderMessageBox) {
     TestPicture dac;
     dac.fileName = L"dac.jpg";
     dac.bytes = jpeg;
+    dac.bUnviewable = true;
     std::wstring exe = PackAlbum(TestDir(), {Pictures(1)[0], dac}, {L"--advance", L"0"}, ViewerExe());
     ASSERT_FALSE(exe.empty());
     CViewer viewer;

@@ -42,7 +42,7 @@ private:
     HMODULE m_h;
 };
 
-std::vector<uint8_t> ReadBytes(const std::wstring& path) {
+std::vector<BYTE> ReadBytes(const std::wstring& path) {
     std::ifstream in(path.c_str(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -65,7 +65,7 @@ protected:
         CreateDirectoryW(m_dir.c_str(), nullptr);
     }
     void TearDown() override {
-        for (const wchar_t* name : {L"写真.jpg", L"new.exe"}) DeleteFileW((m_dir + name).c_str());
+        for (const wchar_t* name : {L"写真.jpg", L"new.exe", L"text.exe"}) DeleteFileW((m_dir + name).c_str());
         RemoveDirectoryW(m_dir.c_str());
     }
     std::wstring Pack(const std::wstring& viewer, const std::wstring& output) const {
@@ -76,12 +76,9 @@ protected:
 };
 
 TEST_F(ViewerPack, ReplacesTheAlbumBlocksInEveryLanguageAndKeepsTheRest) {
-    const std::vector<BYTE> jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
-    HANDLE file = CreateFileW((m_dir + L"写真.jpg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, jpeg.data(), static_cast<DWORD>(jpeg.size()), &written, nullptr);
-    CloseHandle(file);
+    const std::vector<BYTE> jpeg = ReadBytes(FixturePicture());
+    ASSERT_FALSE(jpeg.empty()) << "the fixture photo-100x75.jpg (ALBUM_FIXTURES)";
+    ASSERT_TRUE(CopyFileW(FixturePicture().c_str(), (m_dir + L"写真.jpg").c_str(), FALSE));
 
     const std::wstring target = m_bin + L"pack_target.exe", output = m_dir + L"new.exe";
     ASSERT_EQ(RunAndWait(Pack(target, output)), 0u);
@@ -114,13 +111,13 @@ TEST_F(ViewerPack, TheCopysHeadersFindItsSymbolTable) {
     ASSERT_TRUE(CopyFileW(FixturePicture().c_str(), (m_dir + L"写真.jpg").c_str(), FALSE)) << "the fixture photo-100x75.jpg (ALBUM_FIXTURES)";
     for (const wchar_t* viewer : {L"AlbumViewer.exe", L"pack_target.exe"}) {
         SCOPED_TRACE(CString(viewer).ToUtf8());
-        const std::vector<uint8_t> original = ReadBytes(m_bin + viewer);
+        const std::vector<BYTE> original = ReadBytes(m_bin + viewer);
         const PeHeaders before = ReadPeHeaders(original);
         ASSERT_EQ(before.Problem(), "");
         ASSERT_GT(before.symbolCount, 0u) << "a test build carries symbols";
         const std::wstring output = m_dir + L"new.exe";
         ASSERT_EQ(RunAndWait(Pack(m_bin + viewer, output)), 0u);
-        const std::vector<uint8_t> copy = ReadBytes(output);
+        const std::vector<BYTE> copy = ReadBytes(output);
         ASSERT_NE(copy.size(), original.size());
         const PeHeaders after = ReadPeHeaders(copy);
         EXPECT_EQ(after.Problem(), "");
@@ -132,14 +129,16 @@ TEST_F(ViewerPack, TheCopysHeadersFindItsSymbolTable) {
     }
 }
 
-TEST_F(ViewerPack, LeavesNoOutputWhenTheViewerIsMissing) {
-    HANDLE file = CreateFileW((m_dir + L"写真.jpg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+// A viewer that is no program: nothing to copy into, and no output left behind.
+TEST_F(ViewerPack, LeavesNoOutputWhenTheViewerIsNoProgram) {
+    ASSERT_TRUE(CopyFileW(FixturePicture().c_str(), (m_dir + L"写真.jpg").c_str(), FALSE));
+    HANDLE file = CreateFileW((m_dir + L"text.exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
-    WriteFile(file, "BM", 2, &written, nullptr);
+    WriteFile(file, "text", 4, &written, nullptr);
     CloseHandle(file);
     const std::wstring output = m_dir + L"new.exe";
-    EXPECT_EQ(RunAndWait(Pack(m_dir + L"missing.exe", output)), 1u);
+    EXPECT_EQ(RunAndWait(Pack(m_dir + L"text.exe", output)), 1u);
     EXPECT_EQ(GetFileAttributesW(output.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
