@@ -1,6 +1,7 @@
 // BMP files to display bitmaps: headers, colour table, the choice of path, and the pixel fill.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "imaging/byte_reader.h"
 #include "imaging/display.h"
@@ -12,6 +13,10 @@ namespace {
 constexpr uint32_t kFileHeaderBytes = 14;
 constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kCoreHeaderBytes = 12;
+// The v4 and v5 headers begin with the 40-byte one and go on with the bitfield masks; their
+// colour space and profile fields are not needed to show the picture.
+constexpr uint32_t kV4HeaderBytes = 108;
+constexpr uint32_t kV5HeaderBytes = 124;
 
 // Reads the 40 header bytes over *header as a plain read into it would: a short file replaces
 // only the bytes it has.
@@ -119,25 +124,34 @@ BOOL BmpPrepare(const BYTE* file, uint32_t length, int screenBits, DibInfo* bmi,
     if (!ReadInfoHeader(file, length, &h)) return FALSE;
     bool core = false;
     uint32_t tablePos = kFileHeaderBytes + kInfoHeaderBytes;
+    uint32_t maskPos = tablePos;  // a 40-byte header is followed by its masks
     if (h.biSize == kCoreHeaderBytes) {
         h = ReadCoreHeader(file);
         core = true;
         tablePos = kFileHeaderBytes + kCoreHeaderBytes;
+    } else if (h.biSize == kV4HeaderBytes || h.biSize == kV5HeaderBytes) {
+        if (length - kFileHeaderBytes < h.biSize) return FALSE;
+        tablePos = kFileHeaderBytes + h.biSize;
+        h.biSize = kInfoHeaderBytes;  // the display bitmap is described by the 40-byte part
     } else if (h.biSize != kInfoHeaderBytes) {
         return FALSE;
     }
-    if (h.biWidth <= 0 || h.biHeight <= 0) return FALSE;
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return FALSE;
+    const bool compressed = h.biCompression != kBiRgb && h.biCompression != kBiBitfields;
+    const bool topDown = h.biHeight < 0;
+    if (topDown && compressed) return FALSE;  // run-length data is stored bottom-up only
+    if (topDown) h.biHeight = -h.biHeight;  // the display bitmap is bottom-up; Fill turns the rows
     const uint32_t n = ColourCount(h);
     if (n > 256) return FALSE;  // more than the colour table and the palette can hold
 
     const bool masks = HasBitfieldMasks(h, core);
     uint32_t maskValues[3] = {};
     if (masks) {
-        // The masks come first; a colour table, if any, follows them.
-        ByteReader m(file + tablePos, length - tablePos);
+        // Inside a v4/v5 header; after a 40-byte one, ahead of any colour table.
+        ByteReader m(file + maskPos, length - maskPos);
         for (uint32_t& v : maskValues) v = m.U32();
         if (m.Failed()) return FALSE;
-        tablePos += 12;
+        if (maskPos == tablePos) tablePos += 12;
     }
     DibColor table[256] = {};
     if (n != 0) {
@@ -153,9 +167,40 @@ BOOL BmpPrepare(const BYTE* file, uint32_t length, int screenBits, DibInfo* bmi,
     h.biSizeImage = 0;
     out->imageInfo.m_nWidth = static_cast<uint32_t>(h.biWidth);
     out->imageInfo.m_nHeight = static_cast<uint32_t>(h.biHeight);
+    out->bTopDown = topDown;
     ChoosePath(file, length, offBits, screenBits, table, n, masks, bmi, out);
     return TRUE;
 }
+
+namespace {
+
+// Copies rows of `stride` bytes from a top-down source into bottom-up rows, the source's first
+// row last; a short source fills the rows it reaches, from the top. True when all rows were there.
+bool CopyRowsTurned(const BYTE* src, uint32_t srcBytes, BYTE* dst, uint32_t stride, uint32_t height) {
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint64_t start = static_cast<uint64_t>(y) * stride;
+        if (start >= srcBytes) return false;
+        const uint32_t have = static_cast<uint32_t>(std::min<uint64_t>(stride, srcBytes - start));
+        std::memcpy(dst + static_cast<size_t>(height - 1 - y) * stride, src + start, have);
+        if (have < stride) return false;
+    }
+    return true;
+}
+
+// A top-down 24-bit picture is dithered from a bottom-up copy of its rows, so that every pixel
+// meets the same threshold as in the same picture stored bottom-up.
+int DitherTopDown(const BmpDisplay& pic, BYTE* bits, uint32_t stride) {
+    const uint32_t height = pic.imageInfo.m_nHeight;
+    const size_t bytes = static_cast<size_t>(pic.nSourceStride) * height;
+    BYTE* turned = new (std::nothrow) BYTE[bytes];
+    if (!turned) return 0;
+    CopyRowsTurned(pic.pPixels, pic.nPixelBytes, turned, pic.nSourceStride, height);  // Prepare checked the size
+    HalftoneDither(turned, bits, pic.imageInfo.m_nWidth, height, pic.nSourceStride, stride);
+    delete[] turned;
+    return 1;
+}
+
+}  // namespace
 
 int BmpFill(const BmpDisplay& pic, BYTE* bits, uint32_t stride) {
     const uint32_t width = pic.imageInfo.m_nWidth;
@@ -166,9 +211,11 @@ int BmpFill(const BmpDisplay& pic, BYTE* bits, uint32_t stride) {
         return ExpandRle(static_cast<int>(pic.nCompression), pic.pPixels, pic.nPixelBytes, bits,
                          static_cast<uint32_t>(bytes), stride);
     case BmpPath::kHalftone:
+        if (pic.bTopDown) return DitherTopDown(pic, bits, stride);
         HalftoneDither(pic.pPixels, bits, width, height, pic.nSourceStride, stride);
         return 1;
     case BmpPath::kDirect:
+        if (pic.bTopDown) return CopyRowsTurned(pic.pPixels, pic.nPixelBytes, bits, stride, height) ? 1 : 0;
         std::memcpy(bits, pic.pPixels, std::min<uint64_t>(bytes, pic.nPixelBytes));
         return bytes <= pic.nPixelBytes ? 1 : 0;
     }

@@ -32,13 +32,17 @@ struct BmpDisplay {
     uint32_t nPixelBytes;
     uint32_t nCompression;   // compressed path: the file's type; Fill expands 1 and 2 only
     uint32_t nSourceStride;  // halftone path: stride of the 24-bit rows in the file
+    bool bTopDown;           // the file stores its top row first (negative height)
 };
 
-// Reads a BMP file: file header, a 40-byte or 12-byte info header, the colour table (3-byte
-// entries after a 12-byte header), bitfield masks of 16- and 32-bit pictures. screenBits 8 selects
-// the halftone path for 24-bit pictures; any other value is a deep screen. Writes *bmi as the
-// display bitmap's description; on FALSE (not "BM", short file, other header sizes, width or
-// height not positive, more than 256 colours, short colour table) it holds what had been read.
+// Reads a BMP file: file header, a 40-, 108-, 124- or 12-byte info header (of the longer ones
+// the first 40 bytes and the bitfield masks count), the colour table (3-byte entries after a
+// 12-byte header), bitfield masks of 16- and 32-bit pictures. A negative height is a picture
+// stored top row first: the display bitmap is bottom-up all the same, with the positive height.
+// screenBits 8 selects the halftone path for 24-bit pictures; any other value is a deep screen.
+// Writes *bmi as the display bitmap's description (biSize 40); on FALSE (not "BM", short file or
+// header, other header sizes, width not positive, height 0, top-down run-length data, more than
+// 256 colours, short colour table) it holds what had been read.
 BOOL BmpPrepare(const BYTE* file, uint32_t length, int screenBits, DibInfo* bmi, BmpDisplay* out);
 
 // Fills the new bitmap's pixels (zeroed memory, stride bytes a row, as many rows as the picture):

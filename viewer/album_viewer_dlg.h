@@ -85,6 +85,15 @@ private:
     // Replaces m_palette by one of these entries (none for 0 entries); 0 when it could not be made.
     int MakePalette(const DisplayPalette& palette);
 
+    // Placement (sizing.cpp). Moves the window to x, y with the given size, kept on the work area
+    // of its monitor; the rules that call it go on from x, y (the placed position).
+    void PlaceWindow(int x, int y, int nWidth, int nHeight);
+    // The placed position minus the window's own, (0, 0) once the window has been moved since.
+    CPoint PlacementShift() const;
+    // The window rectangle and the client area's top on the screen, at the placed position.
+    void GetPlacedWindowRect(CRect* pRect) const;
+    int PlacedClientTop() const;
+
     // Painting (paint.cpp)
     void DrawPicture(CDC& dc);
 
@@ -113,7 +122,7 @@ private:
     void OnLButtonDown(CPoint point);
     BOOL OnMouseMove();
     BOOL OnLButtonUp(CPoint point);
-    void OnLButtonDblClk();
+    void OnLButtonDblClk(CPoint point);
 
 public:
     int m_bForward;
@@ -145,6 +154,8 @@ public:
     HCURSOR m_hPageCursor;
     HCURSOR m_hMoveCursor;
     CPoint m_ptDown;
+    CPoint m_ptPlaced;  // where the last placement put the window's top-left corner
+    CPoint m_ptKept;    // and where the window went, kept on the work area
 };
 
 // Timers of the main window.

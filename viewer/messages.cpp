@@ -46,7 +46,7 @@ BOOL CAlbumViewerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_LBUTTONUP:
         return OnLButtonUp(PointOf(lParam));
     case WM_LBUTTONDBLCLK:
-        OnLButtonDblClk();
+        OnLButtonDblClk(PointOf(lParam));
         return FALSE;
     default:
         return CDialog::OnMessage(message, wParam, lParam, pResult);

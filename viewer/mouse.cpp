@@ -24,8 +24,11 @@ BOOL CAlbumViewerDlg::OnMouseMove() {
 
 // A click is a press and a release at the same client pixel; any other release moves the window
 // by the distance the mouse travelled (the client area does not move while the button is held).
+// Only a release that ends a press on the picture counts, that is one while the window holds the
+// capture: a press elsewhere (a dialog that closed on it) leaves a release that is not ours.
 BOOL CAlbumViewerDlg::OnLButtonUp(CPoint point) {
-    if (HasCapture()) ::ReleaseCapture();
+    if (!HasCapture()) return FALSE;
+    ::ReleaseCapture();
     if (m_bDblClkDone == 1) return TRUE;  // the release that ends a double click
     if (point != m_ptDown) {
         CRect window;
@@ -38,7 +41,11 @@ BOOL CAlbumViewerDlg::OnLButtonUp(CPoint point) {
     return FALSE;
 }
 
-void CAlbumViewerDlg::OnLButtonDblClk() {
+// The system sends this in place of the second press of a double click, so it is that press: its
+// point is where the release is measured from. The first click may have turned the page and
+// re-fitted the window, which puts the unmoved mouse at another client point.
+void CAlbumViewerDlg::OnLButtonDblClk(CPoint point) {
+    OnLButtonDown(point);
     if (m_settings.clickMode != kDoubleClick) return;
     Advance();
     m_bDblClkDone = 1;

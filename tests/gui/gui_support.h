@@ -87,6 +87,8 @@ public:
     // Mouse messages at client coordinates.
     void Mouse(UINT message, int x, int y) const;
     void Click(int x, int y) const;
+    // A client point on the screen.
+    POINT ScreenPoint(int x, int y) const;
 
     // Probe build only: the report after a dump (menu bar, system menu, cursor), or of the
     // context menu opened at the given screen point.
@@ -98,6 +100,10 @@ public:
                  std::vector<std::pair<uint32_t, uint32_t>>* pShown) const;
     // Another application realizes a palette of its own in the foreground; returns the report.
     std::string OtherPalette() const;
+    // Probe build only: the left-button messages the viewer's thread has taken from its queue,
+    // once there are n of them (the last one handled), as "down", "up" or "dblclk" followed by
+    // "main" (the viewer's window) or "other" (one of its dialogs). Fewer when no more came.
+    std::vector<std::string> WaitButtons(size_t n) const;
 
     HWND m_hWnd = nullptr;
 
@@ -107,6 +113,16 @@ private:
     PROCESS_INFORMATION m_process = {};
     std::wstring m_reportPath;
 };
+
+// Real mouse input, as a person's mouse makes it: SendInput with the absolute screen position in
+// every event, a button held about 50 ms. The system itself turns it into captures, double clicks
+// and releases, at whatever window lies under the pointer when each event arrives.
+void MouseMoveTo(POINT screen);
+void MousePress(POINT screen);
+void MouseRelease(POINT screen);
+void MouseClick(POINT screen);
+void MouseDoubleClick(POINT screen);  // two clicks 50 ms apart, well inside the double-click time
+void MouseDrag(POINT from, POINT to);  // press, move half way, then to the end, release
 
 // The screen under the client area, 0xRRGGBB, top row first.
 std::vector<uint32_t> CaptureClient(const CViewer& viewer);

@@ -9,7 +9,9 @@
 //   - "AlbumViewerProbe.Capture" reads the client area's pixels as this process sees them, and
 //     how the colours listed in ALBUM_PROBE_FILE.colours come out on this screen;
 //   - "AlbumViewerProbe.OtherPalette" plays another application that realizes a palette of its
-//     own in the foreground (on an 8-bit screen), from a window of its own.
+//     own in the foreground (on an 8-bit screen), from a window of its own;
+//   - every left-button message the thread takes from its queue is noted, with the top-level
+//     window it went to, and listed in the dump (the test knows then that real input arrived).
 // The dump also counts palette messages, and how many halftone colours the system
 // palette holds. The viewer's own code is untouched.
 #include <windows.h>
@@ -29,6 +31,7 @@ int g_nPaletteRealized = 0;  // and answered TRUE: entries changed, repaint aske
 int g_nPaletteChanged = 0;   // WM_PALETTECHANGED received
 HWND g_hOther = nullptr;     // the other application's window
 HPALETTE g_hOtherPalette = nullptr;
+std::string g_buttons;       // "  <down|up|dblclk> <top-level window>" lines
 
 std::string Utf8(const wchar_t* text) {
     int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -179,9 +182,22 @@ std::string OtherPalette(HWND hViewer, WPARAM nSequence) {
            std::to_string(HalftoneColoursInSystemPalette(hViewer)) + "\n";
 }
 
+const char* ButtonName(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN: return "down";
+    case WM_LBUTTONUP: return "up";
+    case WM_LBUTTONDBLCLK: return "dblclk";
+    default: return nullptr;
+    }
+}
+
 LRESULT CALLBACK GetMessageHook(int nCode, WPARAM wParam, LPARAM lParam) {
     const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
     if (nCode != HC_ACTION || wParam != PM_REMOVE) return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+    if (const char* button = ButtonName(pMsg->message)) {
+        HWND hRoot = ::GetAncestor(pMsg->hwnd, GA_ROOT);
+        g_buttons += std::string("  ") + button + " " + std::to_string(reinterpret_cast<uintptr_t>(hRoot)) + "\n";
+    }
     if (pMsg->message == g_nCaptureMessage) WriteReport(Capture(pMsg->hwnd, pMsg->wParam));
     if (pMsg->message == g_nOtherPaletteMessage) WriteReport(OtherPalette(pMsg->hwnd, pMsg->wParam));
     if (pMsg->message == g_nDumpMessage) {
@@ -191,6 +207,7 @@ LRESULT CALLBACK GetMessageHook(int nCode, WPARAM wParam, LPARAM lParam) {
         out += "palette-realized " + std::to_string(g_nPaletteRealized) + "\n";
         out += "palette-changed " + std::to_string(g_nPaletteChanged) + "\n";
         out += "halftone-in-system " + std::to_string(HalftoneColoursInSystemPalette(pMsg->hwnd)) + "\n";
+        out += "buttons\n" + g_buttons;
         out += "menubar\n";
         if (HMENU hMenu = ::GetMenu(pMsg->hwnd)) DescribeMenu(hMenu, 1, out);
         out += "sysmenu\n";

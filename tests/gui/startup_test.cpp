@@ -2,6 +2,9 @@
 // viewer at once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "res/resource.h"
 #include "tests/gui/gui_support.h"
 
 namespace {
@@ -23,6 +26,84 @@ TEST(Startup, TypicalAlbum) {
     EXPECT_EQ(Width(client), 220);
     EXPECT_EQ(Height(client), 160);
     EXPECT_TRUE(IsCentred(viewer));
+}
+
+// Where the centring rule puts the window in each direction (as IsCentred), to a pixel or two of
+// halving after a page turn.
+bool CentredX(const CViewer& viewer) {
+    RECT window = viewer.Window();
+    return std::abs(window.left + window.right - ::GetSystemMetrics(SM_CXSCREEN)) <= 2;
+}
+bool CentredY(const CViewer& viewer) {
+    RECT window = viewer.Window(), client = viewer.Client();
+    int nCentreY = ::GetSystemMetrics(SM_CYSCREEN) / 2 + ::GetSystemMetrics(SM_CYDLGFRAME) - (window.bottom - client.bottom);
+    return std::abs(client.top + client.bottom - 2 * nCentreY) <= 2;
+}
+
+// A window larger than the work area in a direction starts at the area's top or left edge there,
+// the picture unscaled; in a direction where it fits it stands where centring and fitting put it,
+// also after a larger picture; and a fitting window placed around a dragged one stays inside.
+TEST(Startup, PicturesLargerThanTheWorkArea) {
+    RECT work = {};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    struct Page {
+        SIZE size;
+        bool bTooWide, bTooTall;
+    };
+    const Page pages[] = {{{Width(work) + 200, Height(work) + 150}, true, true},
+                          {{Width(work) + 100, 200}, true, false},
+                          {{300, Height(work) + 60}, false, true},
+                          {{240, 180}, false, false},
+                          {{500, 400}, false, false}};
+    std::vector<TestPicture> pictures;
+    for (int i = 0; i < 5; ++i)
+        pictures.push_back(MakeBmp(L"p" + std::to_wstring(i + 1) + L".bmp", pages[i].size.cx, pages[i].size.cy, i));
+    std::wstring exe = PackAlbum(TestDir(), pictures, {L"--advance", L"0"}, ProbeExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+
+    auto expectPlaced = [&](const Page& page) {
+        RECT window = viewer.Window(), client = viewer.Client();
+        EXPECT_EQ(Width(client), page.size.cx);
+        EXPECT_EQ(Height(client), page.size.cy);
+        if (page.bTooWide) {
+            EXPECT_EQ(window.left, work.left);
+        } else {
+            EXPECT_TRUE(CentredX(viewer)) << "left " << window.left << " right " << window.right;
+        }
+        if (page.bTooTall) {
+            EXPECT_EQ(window.top, work.top);
+        } else {
+            EXPECT_TRUE(CentredY(viewer)) << "top " << window.top << " bottom " << window.bottom;
+        }
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        if (i > 0) viewer.Command(IDM_NEXT);
+        expectPlaced(pages[i]);
+        viewer.Send(WM_SYSCOMMAND, IDM_SYS_CENTRE);  // 中央配置(&R)
+        expectPlaced(pages[i]);
+    }
+
+    // Dragged near the work area's bottom right corner: the larger picture that follows, fitted
+    // around the window's new centre, would hang over the edges; it is kept inside instead.
+    RECT small = viewer.Window();
+    POINT from = viewer.ScreenPoint(20, 20);
+    MouseDrag(from, {from.x + work.right - 10 - small.right, from.y + work.bottom - 10 - small.bottom});
+    MouseMoveTo({0, 0});
+    ASSERT_EQ(viewer.WaitButtons(2).size(), 2u);
+    ASSERT_EQ(viewer.Window().right, work.right - 10);
+    viewer.Command(IDM_NEXT);
+    RECT window = viewer.Window(), client = viewer.Client();
+    EXPECT_EQ(Width(client), 500);
+    EXPECT_EQ(Height(client), 400);
+    EXPECT_EQ(window.right, work.right);
+    EXPECT_EQ(window.bottom, work.bottom);
+    viewer.Send(WM_SYSCOMMAND, IDM_SYS_CENTRE);
+    expectPlaced(pages[4]);
+    viewer.Command(IDM_NEXT);  // round to the first page again
+    expectPlaced(pages[0]);
 }
 
 TEST(Startup, UnreadableAlbumsEndAtOnce) {

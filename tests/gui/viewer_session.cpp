@@ -139,6 +139,12 @@ void CViewer::Mouse(UINT message, int x, int y) const {
     Send(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
 }
 
+POINT CViewer::ScreenPoint(int x, int y) const {
+    POINT point = {x, y};
+    ::ClientToScreen(m_hWnd, &point);
+    return point;
+}
+
 void CViewer::Click(int x, int y) const {
     Mouse(WM_LBUTTONDOWN, x, y);
     Mouse(WM_LBUTTONUP, x, y);
@@ -157,6 +163,20 @@ std::string CViewer::Dump() const {
     WPARAM nSequence = NextSequence();
     Post(ProbeMessage(L"AlbumViewerProbe.Dump"), nSequence);
     return WaitReport("dump " + std::to_string(nSequence));
+}
+
+std::vector<std::string> CViewer::WaitButtons(size_t n) const {
+    std::vector<std::string> buttons;
+    for (int i = 0; i < 100 && buttons.size() < n; ++i) {
+        if (i) ::Sleep(50);
+        buttons.clear();
+        for (const std::string& line : Section(Dump(), "buttons")) {
+            size_t space = line.find(' ');
+            bool bMain = std::stoull(line.substr(space + 1)) == reinterpret_cast<uintptr_t>(m_hWnd);
+            buttons.push_back(line.substr(0, space) + (bMain ? " main" : " other"));
+        }
+    }
+    return buttons;
 }
 
 std::string CViewer::OtherPalette() const {

@@ -16,9 +16,10 @@ void Add32(std::vector<BYTE>& b, uint32_t v) {
 
 std::vector<BYTE> MakeBmp(const BmpSpec& s) {
     const bool core = s.headerSize == 12;
+    const bool masksInside = s.headerSize >= 108;
     const size_t entry = core ? 3 : 4;
-    const uint32_t offBits =
-        static_cast<uint32_t>(14 + s.headerSize + 4 * s.masks.size() + entry * s.colours.size());
+    const uint32_t offBits = static_cast<uint32_t>(14 + s.headerSize + (masksInside ? 0 : 4 * s.masks.size()) +
+                                                   entry * s.colours.size());
     std::vector<BYTE> b;
     b.push_back('B');
     b.push_back('M');
@@ -42,9 +43,14 @@ std::vector<BYTE> MakeBmp(const BmpSpec& s) {
         Add32(b, 2835);
         Add32(b, s.clrUsed);
         Add32(b, s.clrImportant);
+        if (masksInside) {
+            for (uint32_t m : s.masks) Add32(b, m);
+        }
         b.resize(14 + s.headerSize, 0);
     }
-    for (uint32_t m : s.masks) Add32(b, m);
+    if (!masksInside) {
+        for (uint32_t m : s.masks) Add32(b, m);
+    }
     for (uint32_t c : s.colours) {
         b.push_back(static_cast<BYTE>(c));
         b.push_back(static_cast<BYTE>(c >> 8));

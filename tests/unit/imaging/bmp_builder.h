@@ -8,6 +8,7 @@
 
 struct BmpSpec {
     uint32_t headerSize = 40;  // 12 writes a core header; other sizes pad the 40-byte one with zeros
+                               // (108 and 124, the v4 and v5 headers, with the masks inside)
     int32_t width = 1;
     int32_t height = 1;
     uint16_t planes = 1;
@@ -17,7 +18,7 @@ struct BmpSpec {
     uint32_t clrUsed = 0;
     uint32_t clrImportant = 0;
     std::vector<uint32_t> colours;  // 0xRRGGBB, written as the colour table
-    std::vector<uint32_t> masks;    // written between header and colour table
+    std::vector<uint32_t> masks;    // inside a v4/v5 header, else between header and colour table
     std::vector<BYTE> pixels;       // at bfOffBits, right after the table
 };
 

@@ -34,6 +34,21 @@ BmpSpec Pal8(uint32_t n, uint32_t clrUsed) {
 
 BmpSpec True24(uint32_t width, uint32_t height) { return TrueColourSpec(width, height, Gradient); }
 
+// The same rows in the other order: bottom-up pixel data as a top-down file stores it.
+std::vector<BYTE> Turned(const std::vector<BYTE>& rows, uint32_t height) {
+    const size_t stride = rows.size() / height;
+    std::vector<BYTE> out;
+    for (uint32_t y = height; y-- > 0;) out.insert(out.end(), rows.begin() + y * stride, rows.begin() + (y + 1) * stride);
+    return out;
+}
+
+// Rows of any bit count filled with a fixed byte sequence, padding included.
+std::vector<BYTE> AnyRows(uint32_t width, uint32_t height, uint32_t bitCount) {
+    std::vector<BYTE> rows(static_cast<size_t>((width * bitCount + 31) / 32 * 4) * height);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<BYTE>(i * 89 + (i >> 3) * 7 + 13);
+    return rows;
+}
+
 int Render(RenderState* state, const std::vector<BYTE>& file) {
     return RenderBmp(state, file.data(), static_cast<uint32_t>(file.size()));
 }
@@ -44,7 +59,7 @@ std::vector<BYTE> Pixels(const RenderState& s) {
 
 }  // namespace
 
-TEST(BmpDisplay, ColourCountFromBitCountOrClrUsed) {
+TEST(BmpReader, ColourCountFromBitCountOrClrUsed) {
     RenderState s;
     s.nScreenBits = 8;
     ASSERT_EQ(Render(&s, MakeBmp(Pal8(256, 0))), 1);
@@ -61,7 +76,7 @@ TEST(BmpDisplay, ColourCountFromBitCountOrClrUsed) {
     EXPECT_EQ(Pixels(s), Rows8(7, 5, Diagonal));
 }
 
-TEST(BmpDisplay, CoreHeaderShowsTheSameColours) {
+TEST(BmpReader, CoreHeaderShowsTheSameColours) {
     RenderState info, core;
     BmpSpec spec = Pal8(256, 0);
     ASSERT_EQ(Render(&info, MakeBmp(spec)), 1);
@@ -76,7 +91,7 @@ TEST(BmpDisplay, CoreHeaderShowsTheSameColours) {
     EXPECT_EQ(core.imageInfo.m_nHeight, 5u);
 }
 
-TEST(BmpDisplay, TrueColourOnDeepAndOn8BitScreens) {
+TEST(BmpReader, TrueColourOnDeepAndOn8BitScreens) {
     RenderState s;
     ASSERT_EQ(Render(&s, MakeBmp(Pal8(256, 0))), 1);  // leaves a palette behind
     BmpSpec spec = True24(13, 6);
@@ -110,7 +125,7 @@ TEST(BmpDisplay, TrueColourOnDeepAndOn8BitScreens) {
     EXPECT_EQ(s.bPalette, 0);
 }
 
-TEST(BmpDisplay, BitfieldMasksReachTheBitmap) {
+TEST(BmpReader, BitfieldMasksReachTheBitmap) {
     BmpSpec spec;
     spec.width = 4;
     spec.height = 2;
@@ -139,7 +154,7 @@ TEST(BmpDisplay, BitfieldMasksReachTheBitmap) {
     EXPECT_EQ(s.palette.entries[0].peRed, 0x10);
 }
 
-TEST(BmpDisplay, CompressedPicturesGetTheirPalette) {
+TEST(BmpReader, CompressedPicturesGetTheirPalette) {
     BmpSpec spec = Pal8(4, 4);
     spec.width = 10;
     spec.height = 2;
@@ -168,7 +183,7 @@ TEST(BmpDisplay, CompressedPicturesGetTheirPalette) {
 
 // The pixels lie where bfOffBits says, whatever lies between the colour table and them; an
 // offset past the end of the file leaves nothing to read.
-TEST(BmpDisplay, EveryPathReadsThePixelsAtTheirOffset) {
+TEST(BmpReader, EveryPathReadsThePixelsAtTheirOffset) {
     BmpSpec rle = Pal8(4, 4);
     rle.width = 10;
     rle.height = 2;
@@ -212,7 +227,7 @@ TEST(BmpDisplay, EveryPathReadsThePixelsAtTheirOffset) {
     }
 }
 
-TEST(BmpDisplay, RefusalsKeepTheShownPicture) {
+TEST(BmpReader, RefusalsKeepTheShownPicture) {
     struct Case {
         const char* what;
         std::vector<BYTE> file;
@@ -229,12 +244,22 @@ TEST(BmpDisplay, RefusalsKeepTheShownPicture) {
     std::vector<BYTE> notBm = good;
     notBm[1] = 'A';
     cases.push_back({"not BM", notBm});
-    for (uint32_t size : {16u, 52u, 56u, 64u, 108u, 124u}) {
+    for (uint32_t size : {16u, 52u, 56u, 64u, 107u, 125u}) {
         BmpSpec s = Pal8(16, 16);
         s.headerSize = size;
         cases.push_back({"header size", MakeBmp(s)});
     }
-    cases.push_back({"top-down", with(Pal8(16, 16), [](BmpSpec& s) { s.height = -5; })});
+    BmpSpec v5 = Pal8(16, 16);
+    v5.headerSize = 124;
+    const std::vector<BYTE> v5File = MakeBmp(v5);
+    cases.push_back({"v5 header cut short", std::vector<BYTE>(v5File.begin(), v5File.begin() + 14 + 123)});
+    cases.push_back({"top-down RLE8", with(Pal8(16, 16), [](BmpSpec& s) {
+                         s.height = -5;
+                         s.compression = kBiRle8;
+                         s.pixels = {7, 1, 0, 0, 0, 1};
+                     })});
+    cases.push_back({"height 0", with(Pal8(16, 16), [](BmpSpec& s) { s.height = 0; })});
+    cases.push_back({"height -2^31", with(Pal8(16, 16), [](BmpSpec& s) { s.height = INT32_MIN; })});
     cases.push_back({"width 0", with(Pal8(16, 16), [](BmpSpec& s) { s.width = 0; })});
     cases.push_back({"negative width", with(Pal8(16, 16), [](BmpSpec& s) { s.width = -7; })});
     cases.push_back({"257 colours", with(Pal8(257, 257), [](BmpSpec& s) { s.pixels.clear(); })});
@@ -259,7 +284,7 @@ TEST(BmpDisplay, RefusalsKeepTheShownPicture) {
     }
 }
 
-TEST(BmpDisplay, HeaderAndColoursOfARefusedFileStayInTheDescription) {
+TEST(BmpReader, HeaderAndColoursOfARefusedFileStayInTheDescription) {
     // A short colour table: the header and the entries that were there are already in m_bmi.
     const std::vector<BYTE> good = MakeBmp(Pal8(16, 16));
     DibInfo bmi;
@@ -280,7 +305,7 @@ TEST(BmpDisplay, HeaderAndColoursOfARefusedFileStayInTheDescription) {
     EXPECT_EQ(bmi.bmiColors[0].rgbRed, 0x77);
 }
 
-TEST(BmpDisplay, FailuresAfterTheOldBitmapIsGone) {
+TEST(BmpReader, FailuresAfterTheOldBitmapIsGone) {
     RenderState s;
     s.nScreenBits = 8;
     ASSERT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 1);
@@ -311,6 +336,18 @@ TEST(BmpDisplay, FailuresAfterTheOldBitmapIsGone) {
     std::vector<BYTE> expected = Rows8(7, 5, Diagonal);
     std::fill(expected.end() - 10, expected.end(), 0);
     EXPECT_EQ(Pixels(s), expected);
+    // Stored top row first, the missing bytes are the bottom row's and a part of the one above.
+    BmpSpec topDown = Pal8(16, 16);
+    topDown.height = -5;
+    topDown.pixels = Turned(topDown.pixels, 5);
+    shortRows = MakeBmp(topDown);
+    shortRows.resize(shortRows.size() - 10);
+    EXPECT_EQ(Render(&s, shortRows), 0);
+    ASSERT_NE(s.pBits, nullptr);
+    expected = Rows8(7, 5, Diagonal);
+    std::fill(expected.begin(), expected.begin() + 8, 0);
+    std::fill(expected.begin() + 14, expected.begin() + 16, 0);
+    EXPECT_EQ(Pixels(s), expected);
 
     // A bit count no bitmap can have, a bitmap beyond the memory cap (4 GiB of 8-bit rows, whose
     // size would wrap to 0 in 32 bits), and a palette that cannot be made.
@@ -328,6 +365,69 @@ TEST(BmpDisplay, FailuresAfterTheOldBitmapIsGone) {
     EXPECT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 0);
     EXPECT_EQ(s.pBits, nullptr);
     EXPECT_EQ(s.bPalette, 0);
+}
+
+// A v4 or v5 header, or a top-down picture, shows exactly as the same picture with a 40-byte
+// header stored bottom-up: the same display bitmap, description and palette, on both screens.
+TEST(BmpReader, LongerHeadersAndTopDownRowsShowAsTheClassicFile) {
+    struct Case {
+        const char* what;
+        uint16_t bitCount;
+        uint32_t compression;
+        uint32_t colours;
+        std::vector<uint32_t> masks;  // what a bitfield picture declares
+    } cases[] = {
+        {"1-bit", 1, kBiRgb, 2, {}},
+        {"4-bit", 4, kBiRgb, 16, {}},
+        {"8-bit, 20 colours", 8, kBiRgb, 20, {}},
+        {"16-bit 5-5-5", 16, kBiRgb, 0, {}},
+        {"16-bit 5-6-5", 16, kBiBitfields, 0, {0xF800, 0x07E0, 0x001F}},
+        {"24-bit", 24, kBiRgb, 0, {}},
+        {"32-bit bitfields", 32, kBiBitfields, 0, {0xFF0000, 0xFF00, 0xFF}},
+        {"32-bit", 32, kBiRgb, 0, {}},
+    };
+    for (const Case& c : cases) {
+        BmpSpec classic;
+        classic.width = 7;
+        classic.height = 5;
+        classic.bitCount = c.bitCount;
+        classic.compression = c.compression;
+        classic.clrUsed = c.colours;
+        for (uint32_t i = 0; i < c.colours; ++i) classic.colours.push_back(i * 0x0C0B0A + 0x302010);
+        classic.masks = c.masks;
+        classic.pixels = AnyRows(7, 5, c.bitCount);
+        for (int screenBits : {8, 24}) {
+            RenderState expected;
+            expected.nScreenBits = screenBits;
+            ASSERT_EQ(Render(&expected, MakeBmp(classic)), 1) << c.what;
+            for (uint32_t headerSize : {40u, 108u, 124u}) {
+                for (bool topDown : {false, true}) {
+                    if (headerSize == 40 && !topDown) continue;
+                    BmpSpec spec = classic;
+                    spec.headerSize = headerSize;
+                    // v4/v5 writers fill in the masks whatever the compression: only BI_BITFIELDS uses them.
+                    if (headerSize != 40 && spec.masks.empty()) spec.masks = {0x7C00, 0x03E0, 0x001F};
+                    if (topDown) {
+                        spec.height = -5;
+                        spec.pixels = Turned(spec.pixels, 5);
+                    }
+                    const std::string what = std::string(c.what) + ", header " + std::to_string(headerSize) +
+                                             (topDown ? ", top-down" : "") + ", screen " + std::to_string(screenBits);
+                    RenderState s;
+                    s.nScreenBits = screenBits;
+                    ASSERT_EQ(Render(&s, MakeBmp(spec)), 1) << what;
+                    EXPECT_EQ(std::memcmp(&s.bmi, &expected.bmi, sizeof s.bmi), 0) << what;
+                    EXPECT_EQ(s.bmi.bmiHeader.biSize, 40u) << what;
+                    EXPECT_EQ(s.bmi.bmiHeader.biHeight, 5) << what;
+                    EXPECT_EQ(s.imageInfo.m_nHeight, 5u) << what;
+                    EXPECT_EQ(Pixels(s), Pixels(expected)) << what;
+                    EXPECT_EQ(s.palette.nEntries, expected.palette.nEntries) << what;
+                    EXPECT_EQ(std::memcmp(s.palette.entries, expected.palette.entries, sizeof s.palette.entries), 0)
+                        << what;
+                }
+            }
+        }
+    }
 }
 
 TEST(DibSize, RowsOfWholeWordsWithinTheMemoryCap) {
@@ -355,7 +455,7 @@ TEST(DibSize, RowsOfWholeWordsWithinTheMemoryCap) {
     }
 }
 
-TEST(BmpDisplay, EveryTruncationIsSafe) {
+TEST(BmpReader, EveryTruncationIsSafe) {
     BmpSpec rle4;
     rle4.width = 6;
     rle4.height = 3;
@@ -377,8 +477,16 @@ TEST(BmpDisplay, EveryTruncationIsSafe) {
         std::vector<BYTE> bytes;
         size_t shownFrom;
     };
+    BmpSpec v5 = bitfields;
+    v5.headerSize = 124;
+    v5.height = -2;
+    BmpSpec v4 = Pal8(20, 20);
+    v4.headerSize = 108;
+    v4.height = -5;
+    BmpSpec topDown24 = True24(5, 3);
+    topDown24.height = -3;
     std::vector<File> files;
-    for (const BmpSpec& spec : {Pal8(20, 20), True24(5, 3), core, bitfields}) {
+    for (const BmpSpec& spec : {Pal8(20, 20), True24(5, 3), core, bitfields, v5, v4, topDown24}) {
         files.push_back({MakeBmp(spec), MakeBmp(spec).size()});
     }
     files.push_back({MakeBmp(rle4), MakeBmp(rle4).size() - rle4.pixels.size()});

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,27 @@ void ExpectSameAsMagick(const std::string& picture, const std::string& what) {
     EXPECT_TRUE(MagickRgb(out) == expected) << what << ": pixels differ from ImageMagick's";
 }
 
+// Peak signal-to-noise ratio of two equally long byte strings, in dB.
+double Psnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
+}
+
+// The same BMP file stored top row first: negative height, rows in the other order.
+std::vector<BYTE> TopDownCopy(const std::vector<BYTE>& file) {
+    const uint32_t offBits = Le32(file, 10), width = Le32(file, 18), height = Le32(file, 22);
+    const size_t stride = (static_cast<size_t>(width) * Le16(file, 28) + 31) / 32 * 4;
+    std::vector<BYTE> out(file.begin(), file.begin() + offBits);
+    for (uint32_t y = height; y-- > 0;) {
+        out.insert(out.end(), file.begin() + offBits + y * stride, file.begin() + offBits + (y + 1) * stride);
+    }
+    out.insert(out.end(), file.begin() + offBits + height * stride, file.end());
+    const uint32_t negative = 0u - height;
+    for (int i = 0; i < 4; ++i) out[22 + i] = static_cast<BYTE>(negative >> (8 * i));
+    return out;
+}
+
 uint32_t Colour(uint32_t x, uint32_t y) { return (x * 19 % 256) << 16 | (y * 37 % 256) << 8 | ((x ^ y) * 11 % 256); }
 BYTE Index(uint32_t x, uint32_t y) { return static_cast<BYTE>((x / 2 + y) % 4); }
 
@@ -180,24 +202,72 @@ TEST(AlbumRender, EightBitScreens) {
     EXPECT_EQ(std::vector<BYTE>(file.begin() + 1078, file.end()), pal.pixels);
 }
 
+// Each picture as ImageMagick writes it with each header it offers (core, 40-byte, and its
+// default v5, or v4 for bilevel pictures) and, uncompressed, stored top-down by TopDownCopy: every
+// form shows what ImageMagick reads from it, and all forms of one picture give the same output.
 TEST(AlbumRender, PicturesMadeByImageMagick) {
     if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::string source = Temp("source.png");
     ASSERT_EQ(Shell("convert -size 37x23 gradient:'#ff2000'-'#0040ff' -swirl 90 '" + source + "'").status, 0);
+    struct Form {
+        const char* coder;
+        uint32_t headerSize;
+    };
     struct Case {
         const char* name;
         const char* options;
+        uint32_t bitCount, compression;
+        std::vector<Form> forms;
     } cases[] = {
-        {"1-bit", "-colors 2 -type Palette BMP3:"},   {"4-bit", "-colors 16 -type Palette BMP3:"},
-        {"8-bit", "-colors 200 -type Palette BMP3:"}, {"24-bit", "-type TrueColor BMP3:"},
-        {"core 4-bit", "-colors 16 -type Palette BMP2:"}, {"core 8-bit", "-colors 100 -type Palette BMP2:"},
-        {"RLE8", "-colors 60 -type Palette -compress RLE BMP3:"},
+        {"24-bit", "-type TrueColor", 24, 0, {{"BMP3:", 40}, {"BMP:", 124}}},
+        {"8-bit", "-colors 200 -type Palette -compress None", 8, 0, {{"BMP:", 124}}},
+        {"8-bit RLE8", "-colors 200 -type Palette", 8, 1, {{"BMP3:", 40}, {"BMP:", 124}}},
+        {"RLE8 of 60 colours", "-colors 60 -type Palette -compress RLE", 8, 1, {{"BMP3:", 40}}},
+        {"4-bit", "-colors 16 -type Palette", 4, 0, {{"BMP3:", 40}, {"BMP:", 124}}},
+        {"1-bit", "-colors 2 -type Palette", 1, 0, {{"BMP3:", 40}, {"BMP:", 124}}},
+        {"1-bit bilevel", "-type Bilevel", 1, 0, {{"BMP3:", 40}, {"BMP:", 108}}},
+        // Its 40-byte form leaves the masks out, so only the v5 form is a valid file.
+        {"16-bit 5-6-5", "-define bmp:subtype=RGB565", 16, 3, {{"BMP:", 124}}},
+        {"32-bit with alpha", "-type TrueColorAlpha", 32, 3, {{"BMP:", 124}}},
+        {"core 4-bit", "-colors 16 -type Palette", 4, 0, {{"BMP2:", 12}}},
+        {"core 8-bit", "-colors 100 -type Palette", 8, 0, {{"BMP2:", 12}}},
     };
+    double minimum = 99;
+    int pictures = 0;
     for (const Case& c : cases) {
-        const std::string picture = Temp("magick.bmp");
-        ASSERT_EQ(Shell("convert '" + source + "' " + c.options + "'" + picture + "'").status, 0) << c.name;
-        ExpectSameAsMagick(picture, c.name);
+        std::vector<BYTE> first;  // the output of the picture's first form
+        for (const Form& form : c.forms) {
+            const std::string picture = Temp("magick.bmp"), out = Temp("magick_out.bmp");
+            ASSERT_EQ(Shell("convert '" + source + "' " + c.options + " " + form.coder + "'" + picture + "'").status, 0)
+                << c.name;
+            std::vector<std::vector<BYTE>> files = {Load(picture)};
+            ASSERT_EQ(Le32(files[0], 14), form.headerSize) << c.name << " " << form.coder;
+            if (form.headerSize != 12) {
+                ASSERT_EQ(Le16(files[0], 28), c.bitCount) << c.name << " " << form.coder;
+                ASSERT_EQ(Le32(files[0], 30), c.compression) << c.name << " " << form.coder;
+                if (c.compression != 1) files.push_back(TopDownCopy(files[0]));
+            }
+            for (size_t i = 0; i < files.size(); ++i) {
+                const std::string what = std::string(c.name) + " " + form.coder + (i == 1 ? " top-down" : "");
+                Save(picture, files[i]);
+                const Outcome run = Render("--screen-bits 24 '" + picture + "' '" + out + "'");
+                ASSERT_EQ(run.status, 0) << what << ": " << run.err;
+                const std::vector<BYTE> expected = MagickRgb(picture), ours = MagickRgb(out);
+                ASSERT_EQ(expected.size(), 37u * 23u * 3u) << what << ": ImageMagick cannot read it";
+                ASSERT_EQ(ours.size(), expected.size()) << what;
+                const double psnr = Psnr(ours, expected);
+                EXPECT_GE(psnr, 40.0) << what;
+                EXPECT_TRUE(ours == expected) << what << ": pixels differ from ImageMagick's, PSNR " << psnr;
+                minimum = std::min(minimum, psnr);
+                ++pictures;
+                if (first.empty()) first = Load(out);
+                else EXPECT_TRUE(Load(out) == first) << what << ": not the output of the picture's first form";
+            }
+        }
     }
+    std::printf("BMP pictures against ImageMagick: %d files, minimum PSNR %.1f dB (99: identical)\n", pictures,
+                minimum);
+    RecordProperty("minimum_psnr_db", std::to_string(minimum));
 }
 
 TEST(AlbumRender, CraftedRleAndBitfieldsAgainstImageMagick) {
@@ -246,17 +316,14 @@ TEST(AlbumRender, BmpSuiteLoadsOrIsRefused) {
     const char* data = std::getenv("ALBUM_TESTDATA");
     const std::string suite = std::string(data ? data : "") + "/bmpsuite";
     if (!Exists(suite + "/g/pal8.bmp")) GTEST_SKIP() << "the optional bmpsuite pictures are not in " << suite;
-    // Good pictures with a 40- or 12-byte header and a positive height show as ImageMagick shows
-    // them; v4/v5 headers and top-down pictures are refused.
+    // The good pictures (12-, 40-, 108- and 124-byte headers, bottom-up and top-down) show as
+    // ImageMagick shows them.
     const char* shown[] = {"pal1", "pal1bg", "pal1wb", "pal4", "pal4gs", "pal4rle", "pal8-0", "pal8", "pal8gs",
-                           "pal8nonsquare", "pal8os2", "pal8rle", "pal8w124", "pal8w125", "pal8w126",
-                           "rgb16-565", "rgb16-565pal", "rgb16", "rgb16bfdef", "rgb24", "rgb24pal", "rgb32",
-                           "rgb32bf", "rgb32bfdef"};
+                           "pal8nonsquare", "pal8os2", "pal8rle", "pal8topdown", "pal8v4", "pal8v5", "pal8w124",
+                           "pal8w125", "pal8w126", "rgb16-565", "rgb16-565pal", "rgb16", "rgb16bfdef", "rgb24",
+                           "rgb24pal", "rgb32", "rgb32bf", "rgb32bfdef"};
     if (HaveConvert()) {
         for (const char* name : shown) ExpectSameAsMagick(suite + "/g/" + name + ".bmp", name);
-    }
-    for (const char* name : {"pal8topdown", "pal8v4", "pal8v5"}) {
-        EXPECT_EQ(Render(suite + "/g/" + name + ".bmp " + Temp("suite.bmp")).status, 1) << name;
     }
     // Every file, on both kinds of screen: shown or cleanly refused, never a crash.
     const Outcome list = Shell("ls '" + suite + "'/g/*.bmp '" + suite + "'/q/*.bmp '" + suite + "'/b/*.bmp > " +
@@ -286,13 +353,6 @@ size_t FrameHeader(const std::vector<BYTE>& jpeg) {
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i + 1;
     }
     return 0;
-}
-
-// Peak signal-to-noise ratio of two equally long byte strings, in dB.
-double Psnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
-    return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
 }
 
 }  // namespace

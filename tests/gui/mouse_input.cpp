@@ -1,0 +1,56 @@
+// Real mouse input from the test program (see gui_support.h).
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+constexpr DWORD kHoldMs = 50;  // between a button's press and release, and between events
+
+// One event at a screen point. The position goes into every event: under Wine a button event
+// without it acts at wherever the system last put the pointer, not where the test moved it.
+void Send(POINT screen, DWORD dwButton) {
+    // 0..65535 over the screen, rounded up so that the system's scaling gives back the pixel.
+    int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((static_cast<long long>(screen.x) * 65536 + cx - 1) / cx);
+    input.mi.dy = static_cast<LONG>((static_cast<long long>(screen.y) * 65536 + cy - 1) / cy);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | dwButton;
+    ::SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+void MouseMoveTo(POINT screen) {
+    Send(screen, 0);
+    ::Sleep(kHoldMs);
+}
+
+void MousePress(POINT screen) {
+    Send(screen, MOUSEEVENTF_LEFTDOWN);
+    ::Sleep(kHoldMs);
+}
+
+void MouseRelease(POINT screen) {
+    Send(screen, MOUSEEVENTF_LEFTUP);
+    ::Sleep(kHoldMs);
+}
+
+void MouseClick(POINT screen) {
+    MouseMoveTo(screen);
+    MousePress(screen);
+    MouseRelease(screen);
+}
+
+void MouseDoubleClick(POINT screen) {
+    MouseClick(screen);
+    MousePress(screen);
+    MouseRelease(screen);
+}
+
+void MouseDrag(POINT from, POINT to) {
+    MouseMoveTo(from);
+    MousePress(from);
+    MouseMoveTo({(from.x + to.x) / 2, (from.y + to.y) / 2});
+    MouseMoveTo(to);
+    MouseRelease(to);
+}
