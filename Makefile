@@ -23,8 +23,8 @@ all: build
 setup:
 	@scripts/setup
 
-# Configuring runs every time (it takes a second): folders join the build by existing, which
-# CMake would not notice on its own.
+# Configuring runs every time (it takes a second), so that CMAKEFLAGS given on the command line
+# reach a tree that exists already.
 native: setup
 	$(CONFIGURE) -S . -B $(NATIVE) $(CMAKEFLAGS) >/dev/null
 	cmake --build $(NATIVE) -j $(JOBS) -- --no-print-directory -s

@@ -32,7 +32,8 @@ public:
     bool operator==(const wchar_t* text) const { return *this == CString(text); }
     bool operator!=(const wchar_t* text) const { return !(*this == text); }
 
-    // printf-style building; %s takes a wide string, %d/%u numbers.
+    // printf-style building (vswprintf): %ls takes a wide string, %d/%u numbers; plain %s means
+    // a narrow or a wide string depending on the C library.
     void Format(const wchar_t* format, ...);
 
     // UTF-8 form, for tools, logs of tests and natively recorded message boxes.

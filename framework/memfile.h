@@ -1,5 +1,6 @@
-// CMemFile: a file over a block of memory. Attached memory is read in place, never copied;
-// without a grow step (growBytes 0) the file cannot grow past the attached block.
+// CMemFile: a read-only file over a block of memory. Attached memory is read in place, never
+// copied. Attached without a grow step (nGrowBytes 0) the file is the whole block; with one it
+// starts empty, as the framework's memory file does (nothing here writes to it).
 #pragma once
 #include "framework/types.h"
 
@@ -19,7 +20,8 @@ public:
 
     // Copies up to nCount bytes from the position; returns how many were copied.
     UINT Read(void* pBuffer, UINT nCount);
-    // Moves the position; returns the new position, or -1 (position unchanged) before the start.
+    // Moves the position, also past the end; returns the new position, or -1 (position
+    // unchanged) before the start or beyond 4 GiB.
     long long Seek(long long lOffset, UINT nFrom);
     unsigned long long GetLength() const { return m_nFileSize; }
     unsigned long long GetPosition() const { return m_nPosition; }

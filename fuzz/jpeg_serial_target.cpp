@@ -1,6 +1,6 @@
-// The decoder's fast paths (Huffman look-ahead, the AVX2 builds of the hot loops) against its
-// reference (bit-serial Huffman decoding, the plain builds): on any file both must give the same
-// result, size, messages and pixels. Buffers of exactly the probed size, filled alike beforehand.
+// The decoder's fast path against its reference path (JpegDecodeOptions::m_bReference): on any
+// file both must give the same result, size, messages and pixels. Buffers of exactly the probed
+// size, filled alike beforehand.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -8,8 +8,7 @@
 #include "framework/hooks.h"
 #include "fuzz/check.h"
 #include "fuzz/render_check.h"
-#include "jpeg/decoder.h"
-#include "jpeg/simd.h"
+#include "jpeg/jpeg.h"
 
 namespace {
 
@@ -25,20 +24,15 @@ Decoding Decode(const uint8_t* data, uint32_t length, const JpegImageInfo& probe
     const int32_t stride = static_cast<int32_t>(3 * probe.m_nWidth);
     d.pixels.assign(static_cast<size_t>(stride) * probe.m_nHeight, 0x5A);
     AfxClearRecorded();
-#if JPEG_HAVE_AVX2_PATH
-    g_bJpegAllowAvx2 = !reference;
-#endif
-    CJpegDecoder decoder;
-    decoder.m_bSerialHuffman = reference;
-    d.result = decoder.Decode(data, length, d.pixels.data() + static_cast<size_t>(probe.m_nHeight - 1) * stride,
-                              stride);
-    d.width = decoder.m_nWidth;
-    d.height = decoder.m_nHeight;
+    JpegDecodeOptions options;
+    options.m_bReference = reference;
+    JpegImageInfo info = {};
+    d.result = JpegDecode(data, length, d.pixels.data() + static_cast<size_t>(probe.m_nHeight - 1) * stride,
+                          stride, &info, options);
+    d.width = info.m_nWidth;
+    d.height = info.m_nHeight;
     d.messages = AfxRecordedMessages();
     AfxClearRecorded();
-#if JPEG_HAVE_AVX2_PATH
-    g_bJpegAllowAvx2 = true;
-#endif
     return d;
 }
 

@@ -48,28 +48,29 @@ bool DecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuf
     return true;
 }
 
-// Decodes one block of the component with the current tables, dequantises and transforms it:
-// the first component's samples stay in m_lumaBlocks[b], the others' go to `samples`.
-bool DecodeAndTransform(CJpegDecoder& d, JpegScanComponent& component, int32_t* samples) {
+}  // namespace
+
+// Decodes one block of the component with its tables, dequantises and transforms it into
+// `samples`.
+bool CJpegDecoder::DecodeAndTransform(JpegScanComponent& component, int32_t* samples) {
     int32_t coef[64] = {};
     int kEnd = 0;
-    JpegBitReader bits = d.LoadBits();
-    const bool ok = DecodeBlockBits(bits, *d.m_pDcTable, *d.m_pAcTable, component.m_nDcPred, coef, kEnd);
-    d.SaveBits(bits);
+    JpegBitReader bits = LoadBits();
+    const bool ok = DecodeBlockBits(bits, m_dcTables[component.m_nTd], m_acTables[component.m_nTa],
+                                    component.m_nDcPred, coef, kEnd);
+    SaveBits(bits);
     if (!ok) return false;
-    const int32_t shift = component.m_nIndex == 1 ? d.m_nLevelShift : 0;
-    const int32_t* quant = d.m_quant[component.m_nTq];
+    const int32_t shift = component.m_nIndex == 1 ? m_nLevelShift : 0;
+    const int32_t* quant = m_quant[component.m_nTq];
     if (kEnd == 1) {
         // DC only: every output of both passes equals the dequantised DC.
         const int32_t value = quant[0] * coef[0] + shift;
         for (int i = 0; i < 64; ++i) samples[i] = value;
     } else {
-        JpegInverseDct(coef, quant, kColumnLimit[kEnd], shift, samples);
+        m_kernels.m_pInverseDct(coef, quant, kColumnLimit[kEnd], shift, samples);
     }
     return true;
 }
-
-}  // namespace
 
 // The pixel at the top left of a unit (an MCU, or a data unit of a non-interleaved scan).
 BYTE* CJpegDecoder::UnitAddress(uint32_t unit) const {
@@ -83,9 +84,10 @@ bool CJpegDecoder::DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu
     for (int b = 0; b < component.m_nBlocks; ++b) {
         int32_t chroma[64];
         int32_t* samples = component.m_nIndex == 1 ? m_lumaBlocks[b] : chroma;
-        if (!DecodeAndTransform(*this, component, samples)) return false;
+        if (!DecodeAndTransform(component, samples)) return false;
         if (component.m_nIndex != 1) {
-            JpegStoreChromaBlock(component.m_nIndex, chroma, m_lumaBlocks, m_greenPartial, shape, mcu, m_nStride);
+            m_kernels.m_pStoreChromaBlock(component.m_nIndex, chroma, m_lumaBlocks, m_greenPartial, shape, mcu,
+                                          m_nStride);
         }
     }
     return true;
@@ -96,10 +98,7 @@ bool CJpegDecoder::DecodeMcu() {
     BYTE* mcu = UnitAddress(m_nIntervalIndex * m_nRestartInterval + m_nMcuInInterval);
     bool ok = true;
     for (uint32_t i = 0; i < m_nScanComponents; ++i) {
-        JpegScanComponent& c = m_pScanComponents[i];
-        m_pDcTable = &m_dcTables[c.m_nTd];
-        m_pAcTable = &m_acTables[c.m_nTa];
-        if (!DecodeComponentBlocks(c, mcu)) ok = false;
+        if (!DecodeComponentBlocks(m_pScanComponents[i], mcu)) ok = false;
     }
     if (m_nScanComponents == 1) JpegStoreGrayMcu(m_lumaBlocks, JpegMcuShape{m_nMaxH, m_nMaxV}, mcu, m_nStride);
     return ok;
@@ -109,7 +108,7 @@ bool CJpegDecoder::DecodeDataUnit(JpegScanComponent& component, BYTE* unit) {
     const JpegMcuShape shape = {m_nMaxH, m_nMaxV};
     for (int b = 0; b < component.m_nBlocks; ++b) {
         int32_t samples[64];
-        if (!DecodeAndTransform(*this, component, samples)) return false;
+        if (!DecodeAndTransform(component, samples)) return false;
         BYTE* block = unit - static_cast<ptrdiff_t>(8 * (b / component.m_nH)) * m_nStride + 24 * (b % component.m_nH);
         if (component.m_nIndex == 1) {
             JpegMergeLumaBlock(samples, block, m_nStride);
@@ -136,10 +135,7 @@ bool CJpegDecoder::DecodeInterval(uint32_t count) {
         } else {
             BYTE* unit = UnitAddress(m_nIntervalIndex * m_nRestartInterval + m_nMcuInInterval);
             for (uint32_t i = 0; ok && i < m_nScanComponents; ++i) {
-                JpegScanComponent& c = m_pScanComponents[i];
-                m_pDcTable = &m_dcTables[c.m_nTd];
-                m_pAcTable = &m_acTables[c.m_nTa];
-                ok = DecodeDataUnit(c, unit);
+                ok = DecodeDataUnit(m_pScanComponents[i], unit);
             }
         }
         if (!ok) {

@@ -31,7 +31,11 @@ void ForEachPlacedMcuPixel(JpegMcuShape shape, BYTE* out, ptrdiff_t stride, Visi
     }
 }
 
+}  // namespace
+
 #if JPEG_HAVE_AVX2_PATH
+namespace {
+
 // The chroma samples that cover luminance block column bx of an MCU row: each of a row's 8
 // samples covers H pixels.
 template <int H>
@@ -112,23 +116,19 @@ JPEG_ALWAYS_INLINE void StorePlacedChroma(int index, const int32_t* chroma, cons
     }
 }
 
-JPEG_TARGET_AVX2 void StoreChromaAvx2(int index, const int32_t* chroma, const int32_t (*luma)[64],
-                                      int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out,
-                                      ptrdiff_t stride) {
+}  // namespace
+
+// Eight pixels at a time with the same per-term divisions and clamping as pixel by pixel.
+JPEG_TARGET_AVX2 void JpegStoreChromaBlockAvx2(int index, const int32_t* chroma, const int32_t (*luma)[64],
+                                               int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out,
+                                               ptrdiff_t stride) {
     StorePlacedChroma(index, chroma, luma, greenPartial, shape, out, stride);
 }
 #endif
 
-}  // namespace
-
-// Interleaved scans. Where AVX2 runs, eight pixels at a time with the same per-term divisions
-// and clamping as pixel by pixel.
+// Pixel by pixel: the reference the eight-at-a-time stage is tested against.
 void JpegStoreChromaBlock(int index, const int32_t* chroma, const int32_t (*luma)[64],
                           int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride) {
-#if JPEG_HAVE_AVX2_PATH
-    if (JpegUseAvx2()) return StoreChromaAvx2(index, chroma, luma, greenPartial, shape, out, stride);
-#endif
-    // Pixel by pixel: the reference the eight-at-a-time stage is tested against.
     if (index == 2) {
         ForEachPlacedMcuPixel(shape, out, stride, [&](BYTE* px, int b, int s, int c) {
             const int32_t y = luma[b][s], cb = chroma[c];

@@ -1,10 +1,14 @@
-// Colour output of baseline scans: YCbCr samples (x 1024) to BGR bytes in the caller's buffer.
+// Colour output: YCbCr samples (x 1024) to BGR bytes in the caller's buffer, block by block for
+// baseline scans (colour.cpp) and plane by plane for progressive frames (reconstruct.cpp).
 // A pixel at row y, column x of an MCU or unit starting at `out` lies at out - y * stride + 3 x.
+// Each stage has a plain build (the reference) and, where noted, an AVX2 build that gives the
+// same bytes; jpeg/kernels.h picks one per decode.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "framework/types.h"
+#include "jpeg/simd.h"
 
 // A sample x 1024 to a byte: below 0 gives 0, 255 x 1024 or more gives 255.
 // (Written as min and max, which vectorise: v >> 10 reaches 255 exactly from 261120 on.)
@@ -25,6 +29,10 @@ struct JpegMcuShape {
 // Cr (index 3 or more): red, and green from the partial green.
 void JpegStoreChromaBlock(int index, const int32_t* chroma, const int32_t (*luma)[64],
                           int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride);
+#if JPEG_HAVE_AVX2_PATH
+void JpegStoreChromaBlockAvx2(int index, const int32_t* chroma, const int32_t (*luma)[64],
+                              int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride);
+#endif
 // Interleaved one-component scans: the MCU's luminance as grey.
 void JpegStoreGrayMcu(const int32_t (*luma)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride);
 
@@ -33,3 +41,23 @@ void JpegStoreGrayMcu(const int32_t (*luma)[64], JpegMcuShape shape, BYTE* out, 
 // maxH x maxV pixels.
 void JpegMergeLumaBlock(const int32_t* luma, BYTE* out, ptrdiff_t stride);
 void JpegMergeChromaBlock(int index, const int32_t* chroma, JpegMcuShape shape, BYTE* out, ptrdiff_t stride);
+
+// The sample planes of a progressive frame after the transform, and where their pixels go.
+struct JpegPlaneStore {
+    const int32_t* m_pLuma;  // maxH x maxV blocks per MCU, in rows of maxH x MCUs per row blocks
+    const int32_t* m_pCb;    // one block per MCU, in MCU order
+    const int32_t* m_pCr;
+    BYTE* m_pOut;            // the picture's top-left pixel
+    ptrdiff_t m_nStride;
+    uint32_t m_nMcusPerRow;
+};
+// MCU rows firstRow .. endRow - 1 to BGR, for luminance MCUs of 1x1, 2x1 and 2x2 blocks. Green
+// is one division of its sum, unlike the baseline stages' per-term divisions.
+void JpegStorePlanes1x1(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow);
+void JpegStorePlanes2x1(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow);
+void JpegStorePlanes2x2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow);
+#if JPEG_HAVE_AVX2_PATH
+void JpegStorePlanes1x1Avx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow);
+void JpegStorePlanes2x1Avx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow);
+void JpegStorePlanes2x2Avx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow);
+#endif

@@ -1,5 +1,7 @@
-// CJpegDecoder: the context of one JPEG call, built by JpegReadHeader or JpegDecode, run once
-// over the file from front to back and destroyed when the call returns.
+// CJpegDecoder: the context of one JPEG call, built by JpegReadHeader or JpegDecode and destroyed
+// when the call returns. The probe walks the markers up to the frame header; the decode runs
+// that probe first (its size bounds every write) and then walks the file again from the start,
+// decoding as it goes. Private to jpeg/: the rest of the program calls jpeg/jpeg.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +9,8 @@
 #include "framework/cstring.h"
 #include "framework/types.h"
 #include "jpeg/bits.h"
+#include "jpeg/jpeg.h"
+#include "jpeg/kernels.h"
 
 // The largest picture we decode, as MCU-rounded width x height: 2^26 pixels (8192 x 8192; a
 // 50-megapixel phone photo of 8160 x 6120 fits). Its 24-bit bitmap takes 192 MiB and a
@@ -34,7 +38,9 @@ struct JpegScanComponent {
 
 // The coefficient planes of a progressive frame and the state its scans share.
 struct JpegProgressive {
-    int32_t* m_pPlanes[3];    // luminance, Cb, Cr: blocks of 64 coefficients, natural order
+    // Luminance, Cb, Cr: blocks of 64 coefficients, in zig-zag order while the scans fill them,
+    // samples (x 1024, natural order) once the end of the frame has transformed them in place.
+    int32_t* m_pPlanes[3];
     uint32_t m_nMcusPerRow;   // of the frame
     uint32_t m_nRowBlocks;    // blocks in a luminance plane row: maxH x MCUs per row
     int m_nRowPadBlock;       // 1 when a luminance-only scan steps over a block at row end
@@ -45,14 +51,27 @@ struct JpegProgressive {
 
 class CJpegDecoder {
 public:
-    CJpegDecoder();
+    explicit CJpegDecoder(const JpegDecodeOptions& options = JpegDecodeOptions());
     ~CJpegDecoder();
     CJpegDecoder(const CJpegDecoder&) = delete;
     CJpegDecoder& operator=(const CJpegDecoder&) = delete;
 
-    // Entry operations (entry.cpp).
+    // Entry operations (entry.cpp). After ReadHeader the size is MCU-rounded; after Decode it is
+    // the frame's own (0 x 0 without a usable frame header).
     bool ReadHeader(const BYTE* data, uint32_t length);
     int32_t Decode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride);
+    uint32_t Width() const { return m_nWidth; }
+    uint32_t Height() const { return m_nHeight; }
+
+    // The seam for tests: one DHT (0xC4) or DQT (0xDB) segment, its bytes from the length field
+    // on, read on its own as the decode reads it; *read receives the bytes it took. Then the
+    // tables it defined: class 0 DC, 1 AC; quantisers in natural order with the prescale.
+    bool ReadTablesSegment(BYTE code, const BYTE* segment, uint32_t length, uint32_t* read);
+    const JpegHuffTable& HuffTable(int tableClass, int id) const;
+    const int32_t* QuantTable(int id) const { return m_quant[id]; }
+
+private:
+    enum WalkResult { kNextScan, kEndOfImage, kRanOut, kStop };
 
     // Markers and segments (markers.cpp).
     bool FindSoi(const BYTE* data, uint32_t length);
@@ -65,12 +84,8 @@ public:
     int32_t DecodeFrame();
     bool IsSupportedLayout() const;
 
-    // Huffman tables and bits (huffman.cpp). The scans use local JpegBitReader copies.
+    // Huffman tables (huffman.cpp). The scans read bits through local JpegBitReader copies.
     bool ReadHuffmanTables();
-    bool ReadBit(int32_t& bit);
-    bool HuffDecode(int32_t& symbol);
-    bool ReceiveBits(int n, int32_t& value);
-    int32_t ReadBitOrMarker();
     JpegBitReader LoadBits() const;
     void SaveBits(const JpegBitReader& bits);
 
@@ -80,12 +95,13 @@ public:
     bool DecodeMcu();
     bool DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu);
     bool DecodeDataUnit(JpegScanComponent& component, BYTE* unit);
+    bool DecodeAndTransform(JpegScanComponent& component, int32_t* samples);
     BYTE* UnitAddress(uint32_t unit) const;
 
     // Progressive frames (progressive.cpp, progressive_scans.cpp, reconstruct.cpp).
     int32_t DecodeProgressive();
     bool DecodeProgressiveScan(JpegProgressive& p);
-    int WalkToNextScan(JpegProgressive& p);
+    WalkResult WalkToNextScan(JpegProgressive& p);
     bool Restart(JpegProgressive& p, JpegBitReader& bits, uint32_t step);
     bool DcFirstScan(JpegProgressive& p);
     bool DcRefineScan(JpegProgressive& p);
@@ -96,13 +112,10 @@ public:
                      uint32_t mcuColumn, int b) const;
     int32_t* AcBlock(const JpegProgressive& p, uint32_t step) const;
     void InverseTransformPlane(int component, int32_t* plane);
-    void StorePlanes1x1(const int32_t* luma, const int32_t* cb, const int32_t* cr);
-    void StorePlanes2x1(const int32_t* luma, const int32_t* cb, const int32_t* cr);
-    void StorePlanes2x2(const int32_t* luma, const int32_t* cb, const int32_t* cr);
 
-    void ShowMessage(const CString& text) const;
+    void ShowMessage(const wchar_t* text) const;
 
-    CString m_strError;
+    const JpegKernels m_kernels;  // chosen from the options once, for the whole call
     const BYTE* m_pEnd;
     const BYTE* m_pCur;
     BYTE* m_pOut;
@@ -126,9 +139,6 @@ public:
     uint8_t m_nApproxHigh, m_nApproxLow;
     JpegHuffTable m_acTables[4];
     JpegHuffTable m_dcTables[4];
-    const JpegHuffTable* m_pAcTable;
-    const JpegHuffTable* m_pDcTable;
-    const JpegHuffTable* m_pHuffTable;
     // The bit reader's state between calls: see JpegBitReader.
     int m_nBitsLeft;
     uint64_t m_bitBuffer;
@@ -148,9 +158,9 @@ public:
     bool m_bMarkerFound;
     // No messages: the decode's own look at the frame header before it decodes.
     bool m_bQuiet;
-    // Decode every code bit by bit without reading ahead (the reference for tests).
-    bool m_bSerialHuffman;
 };
+
+inline uint32_t JpegCeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
 
 // MCU-rounded size of a frame: X and Y rounded up to whole MCUs of 8 maxH x 8 maxV
 // (a factor of 0 counts as 1).

@@ -4,6 +4,7 @@
 #include "framework/hooks.h"
 #include "jpeg/decoder.h"
 #include "jpeg/jpeg.h"
+#include "jpeg/messages.h"
 
 namespace {
 
@@ -15,21 +16,20 @@ bool IsFrameHeaderCode(BYTE code) {
 
 uint32_t JpegRoundUp(uint32_t size, uint8_t factor) {
     const uint32_t unit = 8u * (factor ? factor : 1u);
-    return (size + unit - 1) / unit * unit;
+    return JpegCeilDiv(size, unit) * unit;
 }
 
-CJpegDecoder::CJpegDecoder()
-    : m_strError(L"このファイルは表示出来ません。"),
-      m_pEnd(nullptr), m_pCur(nullptr), m_pOut(nullptr), m_nStride(0), m_nFrameType(0),
+CJpegDecoder::CJpegDecoder(const JpegDecodeOptions& options)
+    : m_kernels(JpegChooseKernels(options)), m_pEnd(nullptr), m_pCur(nullptr), m_pOut(nullptr), m_nStride(0),
+      m_nFrameType(0),
       m_nLevelShift(0), m_lumaBlocks(), m_greenPartial(), m_quant(), m_nTotalMcus(0),
       m_nMcuInInterval(0), m_nMcusPerRow(0), m_nMcuRows(0), m_nMaxH(0), m_nMaxV(0),
       m_nScanMaxH(0), m_nScanMaxV(0), m_nRestartInterval(0), m_nIntervalIndex(0),
       m_nScanComponents(0), m_pScanComponents(nullptr), m_nSpectralStart(0), m_nSpectralEnd(0),
-      m_nApproxHigh(0), m_nApproxLow(0), m_pAcTable(nullptr), m_pDcTable(nullptr),
-      m_pHuffTable(nullptr), m_nBitsLeft(0), m_bitBuffer(0), m_pMarkerHit(nullptr),
+      m_nApproxHigh(0), m_nApproxLow(0), m_nBitsLeft(0), m_bitBuffer(0), m_pMarkerHit(nullptr),
       m_nPrecision(0), m_nHeight(0), m_nWidth(0), m_nComponents(0), m_pFrameComponents(nullptr),
       m_bInterleaved(false), m_nUnitWidth(0), m_nUnitHeight(0), m_nBoundWidth(0),
-      m_nBoundHeight(0), m_bMarkerFound(false), m_bQuiet(false), m_bSerialHuffman(false) {
+      m_nBoundHeight(0), m_bMarkerFound(false), m_bQuiet(false) {
     for (int i = 0; i < 4; ++i) {
         std::memset(&m_acTables[i], 0, sizeof(JpegHuffTable));
         std::memset(&m_dcTables[i], 0, sizeof(JpegHuffTable));
@@ -47,8 +47,8 @@ CJpegDecoder::~CJpegDecoder() {
     }
 }
 
-void CJpegDecoder::ShowMessage(const CString& text) const {
-    if (!m_bQuiet) AfxMessageBox(text, MB_OK);
+void CJpegDecoder::ShowMessage(const wchar_t* text) const {
+    if (!m_bQuiet) AfxMessageBox(CString(text), MB_OK);
 }
 
 // The probe: walks the markers by their lengths up to the first frame header, reads it and
@@ -112,15 +112,20 @@ int32_t CJpegDecoder::Decode(const BYTE* data, uint32_t length, BYTE* topRow, in
 bool JpegReadHeader(const BYTE* data, uint32_t length, JpegImageInfo* info) {
     CJpegDecoder decoder;
     if (!decoder.ReadHeader(data, length)) return false;
-    info->m_nHeight = decoder.m_nHeight;
-    info->m_nWidth = decoder.m_nWidth;
+    info->m_nHeight = decoder.Height();
+    info->m_nWidth = decoder.Width();
     return true;
 }
 
 int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride, JpegImageInfo* info) {
-    CJpegDecoder decoder;
+    return JpegDecode(data, length, topRow, stride, info, JpegDecodeOptions());
+}
+
+int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride, JpegImageInfo* info,
+                   const JpegDecodeOptions& options) {
+    CJpegDecoder decoder(options);
     const int32_t result = decoder.Decode(data, length, topRow, stride);
-    info->m_nHeight = decoder.m_nHeight;
-    info->m_nWidth = decoder.m_nWidth;
+    info->m_nHeight = decoder.Height();
+    info->m_nWidth = decoder.Width();
     return result;
 }

@@ -1,8 +1,9 @@
-// DHT segments into decoding tables (T.81 Annex C, Figure F.15), and the context's bit-reader
-// operations for callers outside the scan loops.
+// DHT segments into decoding tables (T.81 Annex C, Figure F.15), and the hand-over of the bit
+// state between the context and the scans' local readers.
 #include <cstring>
 
 #include "jpeg/decoder.h"
+#include "jpeg/messages.h"
 
 void JpegClearHuffTable(JpegHuffTable& table) {
     delete[] table.m_pValues;
@@ -101,7 +102,7 @@ bool CJpegDecoder::ReadHuffmanTables() {
         const int id = *m_pCur & 15;
         ++m_pCur;
         if (tableClass > 1 || id > 3) {
-            ShowMessage(m_strError);
+            ShowMessage(kJpegCannotShow);
             return false;
         }
         JpegHuffTable& table = tableClass == 0 ? m_dcTables[id] : m_acTables[id];
@@ -115,7 +116,7 @@ bool CJpegDecoder::ReadHuffmanTables() {
         m_pCur += 16;
         remaining -= 17;
         if (total > remaining) {
-            ShowMessage(m_strError);
+            ShowMessage(kJpegCannotShow);
             return false;
         }
         if (m_pEnd - m_pCur < total) return false;
@@ -142,7 +143,7 @@ JpegBitReader CJpegDecoder::LoadBits() const {
     bits.m_bitBuffer = m_bitBuffer;
     bits.m_nBitsLeft = m_nBitsLeft;
     bits.m_pMarkerHit = m_pMarkerHit;
-    bits.m_bSerial = m_bSerialHuffman;
+    bits.m_bSerial = m_kernels.m_bSerialHuffman;
     return bits;
 }
 
@@ -153,30 +154,14 @@ void CJpegDecoder::SaveBits(const JpegBitReader& bits) {
     m_pMarkerHit = bits.m_pMarkerHit;
 }
 
-bool CJpegDecoder::ReadBit(int32_t& bit) {
-    JpegBitReader bits = LoadBits();
-    const bool ok = bits.ReadBit(bit);
-    SaveBits(bits);
+bool CJpegDecoder::ReadTablesSegment(BYTE code, const BYTE* segment, uint32_t length, uint32_t* read) {
+    m_pCur = segment;
+    m_pEnd = segment + length;
+    const bool ok = code == 0xC4 ? ReadHuffmanTables() : code == 0xDB && ReadQuantTables();
+    *read = static_cast<uint32_t>(m_pCur - segment);
     return ok;
 }
 
-bool CJpegDecoder::HuffDecode(int32_t& symbol) {
-    JpegBitReader bits = LoadBits();
-    const bool ok = bits.HuffDecode(*m_pHuffTable, symbol);
-    SaveBits(bits);
-    return ok;
-}
-
-bool CJpegDecoder::ReceiveBits(int n, int32_t& value) {
-    JpegBitReader bits = LoadBits();
-    const bool ok = bits.ReceiveBits(n, value);
-    SaveBits(bits);
-    return ok;
-}
-
-int32_t CJpegDecoder::ReadBitOrMarker() {
-    JpegBitReader bits = LoadBits();
-    const int32_t bit = bits.ReadBitOrMarker();
-    SaveBits(bits);
-    return bit;
+const JpegHuffTable& CJpegDecoder::HuffTable(int tableClass, int id) const {
+    return tableClass == 0 ? m_dcTables[id] : m_acTables[id];
 }

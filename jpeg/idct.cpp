@@ -48,7 +48,11 @@ inline void Pass(const int32_t* x, int step, int32_t* y, int ystep, int32_t add)
     y[3 * ystep] = e3 - o4 + add;
 }
 
+}  // namespace
+
 #if JPEG_HAVE_AVX2_PATH
+namespace {
+
 // The same pass on eight columns (or rows) at once, lane by lane.
 JPEG_ALWAYS_INLINE void PassV8(const JpegV8* x, JpegV8* y) {
     const JpegV8 t10 = x[0] + x[4], t11 = x[0] - x[4], t13 = x[2] + x[6];
@@ -107,9 +111,12 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void TransformRowsAvx2(JpegV8 (&x)[8], int32
     for (int r = 0; r < 8; ++r) JpegStoreV8(out + 8 * r, w[r] + levelShift);
 }
 
+}  // namespace
+
 // The whole block: the column pass runs on rows of eight columns, the row pass on the
 // transposed work. Columns known to be zero come out zero either way.
-JPEG_TARGET_AVX2 void InverseDctAvx2(const int32_t* coef, const int32_t* quant, int32_t levelShift, int32_t* out) {
+JPEG_TARGET_AVX2 void JpegInverseDctAvx2(const int32_t* coef, const int32_t* quant, int, int32_t levelShift,
+                                         int32_t* out) {
     JpegV8 x[8];
 #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) {
@@ -121,6 +128,8 @@ JPEG_TARGET_AVX2 void InverseDctAvx2(const int32_t* coef, const int32_t* quant, 
     TransformRowsAvx2(x, levelShift, out);
 }
 
+namespace {
+
 // Zig-zag index of each natural position: the gathers that put a zig-zag block in rows.
 alignas(32) const int32_t kZigzagOfNatural[64] = {
     0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 29, 42, 3,  8,  12, 17, 25, 30,
@@ -128,8 +137,10 @@ alignas(32) const int32_t kZigzagOfNatural[64] = {
     46, 51, 55, 60, 21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63,
 };
 
-JPEG_TARGET_AVX2 void InverseDctZigzagAvx2(const int32_t* zigzag, const int32_t* quant, int32_t levelShift,
-                                           int32_t* out) {
+}  // namespace
+
+JPEG_TARGET_AVX2 void JpegInverseDctZigzagAvx2(const int32_t* zigzag, const int32_t* quant, int32_t levelShift,
+                                               int32_t* out) {
     JpegV8 x[8];
 #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) {
@@ -144,12 +155,7 @@ JPEG_TARGET_AVX2 void InverseDctZigzagAvx2(const int32_t* zigzag, const int32_t*
 }
 #endif
 
-}  // namespace
-
 void JpegInverseDct(const int32_t* coef, const int32_t* quant, int columns, int32_t levelShift, int32_t* out) {
-#if JPEG_HAVE_AVX2_PATH
-    if (JpegUseAvx2()) return InverseDctAvx2(coef, quant, levelShift, out);
-#endif
     int32_t work[64];
     int c = 0;
     for (; c < columns; ++c) {
@@ -164,9 +170,6 @@ void JpegInverseDct(const int32_t* coef, const int32_t* quant, int columns, int3
 }
 
 void JpegInverseDctZigzag(const int32_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out) {
-#if JPEG_HAVE_AVX2_PATH
-    if (JpegUseAvx2()) return InverseDctZigzagAvx2(zigzag, quant, levelShift, out);
-#endif
     int32_t natural[64];
     for (int k = 0; k < 64; ++k) natural[kZigzag[k]] = zigzag[k];
     JpegInverseDct(natural, quant, 8, levelShift, out);

@@ -11,6 +11,12 @@ struct JpegImageInfo {
     uint32_t m_nWidth;
 };
 
+// How a decode runs; every choice gives the same pixels, result, messages and size.
+struct JpegDecodeOptions {
+    // The reference path instead of the fast one (see jpeg/kernels.h).
+    bool m_bReference = false;
+};
+
 // Reads the frame header; on success stores the MCU-rounded size in info.
 bool JpegReadHeader(const BYTE* data, uint32_t length, JpegImageInfo* info);
 
@@ -20,3 +26,5 @@ bool JpegReadHeader(const BYTE* data, uint32_t length, JpegImageInfo* info);
 // Whatever the bytes hold, nothing is written outside the size the probe reports for them, and
 // the size stored in info never exceeds it (0 x 0 when the decode met no usable frame header).
 int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride, JpegImageInfo* info);
+int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride, JpegImageInfo* info,
+                   const JpegDecodeOptions& options);

@@ -1,15 +1,12 @@
 // Marker level: the SOI search, the marker search, the segments, the frame and scan headers
 // (T.81 Annex B) and the frame decoder's marker loop.
 #include "jpeg/decoder.h"
+#include "jpeg/messages.h"
 #include "jpeg/tables.h"
 
 namespace {
 
-const wchar_t kUnsupported[] = L"この画像ファイルには対応していません。";
-
 uint32_t Read16(const BYTE* p) { return (uint32_t(p[0]) << 8) | p[1]; }
-
-uint32_t CeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
 
 }  // namespace
 
@@ -46,7 +43,7 @@ int32_t CJpegDecoder::HandleMarker() {
         ++m_pCur;
         return ReadHuffmanTables() ? 1 : 0;
     case 0xCC:
-        ShowMessage(L"Can not draw:M_DAC");
+        ShowMessage(kJpegArithmetic);
         return 0;
     case 0xDB:
         ++m_pCur;
@@ -82,7 +79,7 @@ bool CJpegDecoder::ReadFrameHeader() {
     const uint32_t width = Read16(m_pCur + 5);
     const uint8_t components = m_pCur[7];
     if (precision <= 1 || precision > 16 || width == 0 || components == 0 || lf != 8u + 3u * components) {
-        ShowMessage(m_strError);
+        ShowMessage(kJpegCannotShow);
         return false;
     }
     if (static_cast<size_t>(m_pEnd - m_pCur) < lf) return false;
@@ -105,11 +102,11 @@ bool CJpegDecoder::ReadFrameHeader() {
         if (c.m_nTq > 3) tablesOk = false;
     }
     if (!tablesOk) {
-        ShowMessage(m_strError);
+        ShowMessage(kJpegCannotShow);
         return false;
     }
     if (uint64_t(JpegRoundUp(width, maxH)) * JpegRoundUp(height, maxV) > kJpegMaxPixels) {
-        ShowMessage(kUnsupported);
+        ShowMessage(kJpegUnsupported);
         return false;
     }
     m_nComponents = components;
@@ -142,7 +139,7 @@ bool CJpegDecoder::ReadQuantTables() {
         const int id = *m_pCur & 15;
         ++m_pCur;
         if (precision > 1 || id > 3) {
-            ShowMessage(m_strError);
+            ShowMessage(kJpegCannotShow);
             return false;
         }
         const int bytes = precision ? 2 : 1;
@@ -208,8 +205,8 @@ bool CJpegDecoder::ParseScanHeader() {
             s.m_nTq = c.m_nTq;
         }
     }
-    m_nMcusPerRow = CeilDiv(m_nWidth, 8u * m_nScanMaxH);
-    m_nMcuRows = CeilDiv(m_nHeight, 8u * m_nScanMaxV);
+    m_nMcusPerRow = JpegCeilDiv(m_nWidth, 8u * m_nScanMaxH);
+    m_nMcuRows = JpegCeilDiv(m_nHeight, 8u * m_nScanMaxV);
     m_nTotalMcus = m_nMcusPerRow * m_nMcuRows;
     return true;
 }
@@ -235,7 +232,7 @@ int32_t CJpegDecoder::DecodeFrame() {
         m_nStride < 0 || uint64_t(width) * 3 > uint64_t(m_nStride)) {
         // Not the frame the caller's buffer was made for (none, when the probe failed).
         m_nWidth = m_nHeight = 0;
-        if (m_nBoundWidth) ShowMessage(m_strError);
+        if (m_nBoundWidth) ShowMessage(kJpegCannotShow);
         return 0;
     }
     for (;;) {
@@ -249,7 +246,7 @@ int32_t CJpegDecoder::DecodeFrame() {
             if (!ParseScanHeader()) return 0;
             m_nMcuInInterval = 0;
             if ((m_nFrameType != 0xC0 && m_nFrameType != 0xC2) || !IsSupportedLayout()) {
-                ShowMessage(kUnsupported);
+                ShowMessage(kJpegUnsupported);
                 return 0;
             }
             if (m_nFrameType == 0xC2) {

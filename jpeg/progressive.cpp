@@ -9,12 +9,9 @@
 
 #include "framework/hooks.h"
 #include "jpeg/decoder.h"
+#include "jpeg/messages.h"
 
 namespace {
-
-enum WalkResult { kNextScan, kEndOfImage, kRanOut, kStop };
-
-uint32_t CeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
 
 // A zeroed plane of `blocks` blocks, or null. calloc hands a block this large over as fresh zero
 // pages, so the plane is not cleared a second time. A frame's planes are tens of megabytes that
@@ -33,12 +30,12 @@ int32_t* NewPlane(size_t blocks) {
 }  // namespace
 
 int32_t CJpegDecoder::DecodeProgressive() {
-    AfxSetMainWindowText(L"Progressive復号中...");
+    AfxSetMainWindowText(kJpegProgressiveCaption);
 
     // The planes follow from the frame (the layout is checked and the size capped before
     // this), so no later scan header can make them too small.
-    const uint32_t perRow = CeilDiv(m_nWidth, 8u * m_nMaxH);
-    const uint32_t rows = CeilDiv(m_nHeight, 8u * m_nMaxV);
+    const uint32_t perRow = JpegCeilDiv(m_nWidth, 8u * m_nMaxH);
+    const uint32_t rows = JpegCeilDiv(m_nHeight, 8u * m_nMaxV);
     const size_t mcus = static_cast<size_t>(perRow) * rows;
     const size_t lumaBlocks = mcus * m_nMaxH * m_nMaxV;
     JpegProgressive p = {};
@@ -57,7 +54,7 @@ int32_t CJpegDecoder::DecodeProgressive() {
     bool ranOut = false;
     for (;;) {
         if (!DecodeProgressiveScan(p)) break;
-        const int walk = WalkToNextScan(p);
+        const WalkResult walk = WalkToNextScan(p);
         if (walk == kNextScan) continue;
         ranOut = walk == kRanOut;
         break;
@@ -67,10 +64,11 @@ int32_t CJpegDecoder::DecodeProgressive() {
     m_nMcuRows = rows;
     m_nTotalMcus = perRow * rows;
     for (int i = 0; i < m_nComponents; ++i) InverseTransformPlane(i, p.m_pPlanes[i]);
+    const JpegPlaneStore store = {p.m_pPlanes[0], p.m_pPlanes[1], p.m_pPlanes[2], m_pOut, m_nStride, perRow};
     switch (m_nMaxH * m_nMaxV) {
-    case 1: StorePlanes1x1(p.m_pPlanes[0], p.m_pPlanes[1], p.m_pPlanes[2]); break;
-    case 2: StorePlanes2x1(p.m_pPlanes[0], p.m_pPlanes[1], p.m_pPlanes[2]); break;
-    case 4: StorePlanes2x2(p.m_pPlanes[0], p.m_pPlanes[1], p.m_pPlanes[2]); break;
+    case 1: m_kernels.m_pStorePlanes[0](store, 0, rows); break;
+    case 2: m_kernels.m_pStorePlanes[1](store, 0, rows); break;
+    case 4: m_kernels.m_pStorePlanes[2](store, 0, rows); break;
     default: break;
     }
     for (int i = 0; i < 3; ++i) std::free(p.m_pPlanes[i]);
@@ -92,17 +90,15 @@ bool CJpegDecoder::DecodeProgressiveScan(JpegProgressive& p) {
         return m_nApproxHigh == 0 ? DcFirstScan(p) : DcRefineScan(p);
     }
     p.m_nEobRun = 0;
-    m_pAcTable = m_pHuffTable = &m_acTables[m_pScanComponents[0].m_nTa];
-    return m_nApproxHigh == 0 ? AcFirstScan(p) : AcRefineScan(p);
+    if (m_nApproxHigh == 0) return AcFirstScan(p);
+    return m_kernels.m_bSerialHuffman ? AcRefineScanByCoefficient(p) : AcRefineScan(p);
 }
 
 // From the end of a scan's data to the next SOS: the segments between scans take effect (a
 // DHT or DQT here serves the following scans), RSTn and stray codes are passed over.
-int CJpegDecoder::WalkToNextScan(JpegProgressive& p) {
+CJpegDecoder::WalkResult CJpegDecoder::WalkToNextScan(JpegProgressive& p) {
     for (;;) {
-        while (m_pCur < m_pEnd && *m_pCur != 0xFF) ++m_pCur;
-        while (m_pCur < m_pEnd && *m_pCur == 0xFF) ++m_pCur;
-        if (m_pCur >= m_pEnd) return kRanOut;
+        if (!FindNextMarker()) return kRanOut;
         const BYTE code = *m_pCur;
         if (code == 0xD9) return kEndOfImage;
         if (code == 0xDA) {

@@ -86,7 +86,7 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
 bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
-    const JpegHuffTable& table = *m_pAcTable;
+    const JpegHuffTable& table = m_acTables[m_pScanComponents[0].m_nTa];
     JpegBitReader bits = LoadBits();
     bool aborted = false;
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
@@ -142,10 +142,9 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
 bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
-    const JpegHuffTable& table = *m_pAcTable;
+    const JpegHuffTable& table = m_acTables[m_pScanComponents[0].m_nTa];
     const uint64_t band = end >= 63 ? ~uint64_t(0) : (uint64_t(1) << (end + 1)) - 1;
     JpegBitReader bits = LoadBits();
-    if (bits.m_bSerial) return AcRefineScanByCoefficient(p);
     bool aborted = false;
     int32_t* block = nullptr;
     uint64_t history = 0;  // the block's nonzero coefficients within the band
@@ -189,7 +188,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         block = AcBlock(p, t);
-        history = JpegNonzeroMask(block) & band;
+        history = m_kernels.m_pNonzeroMask(block) & band;
         int k = start;
         if (p.m_nEobRun > 0) {
             --p.m_nEobRun;
@@ -254,11 +253,11 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
 }
 
 // The same walk coefficient by coefficient: the reference for the one above, taken with the
-// bit-serial reader.
+// bit-serial reader (the reference kernels).
 bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
-    const JpegHuffTable& table = *m_pAcTable;
+    const JpegHuffTable& table = m_acTables[m_pScanComponents[0].m_nTa];
     JpegBitReader bits = LoadBits();
     bool aborted = false;
     // A coefficient with history gets one more bit: a 1 raises its magnitude by the weight.

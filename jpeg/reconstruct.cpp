@@ -1,5 +1,5 @@
 // The end of a progressive frame: each plane is dequantised and inverse-transformed in place,
-// then the three sample planes are converted to BGR and written MCU by MCU.
+// then the three sample planes are converted to BGR and written MCU row by MCU row.
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 #include "jpeg/idct.h"
@@ -15,40 +15,30 @@ void CJpegDecoder::InverseTransformPlane(int component, int32_t* plane) {
     const int32_t shift = component == 0 ? m_nLevelShift : 0;
     for (size_t b = 0; b < blocks; ++b) {
         int32_t* block = plane + b * 64;
-        if ((JpegNonzeroMask(block) & ~uint64_t(1)) == 0) {
+        if ((m_kernels.m_pNonzeroMask(block) & ~uint64_t(1)) == 0) {
             // DC alone: every output of both passes is the dequantised DC.
             const int32_t value = quant[0] * block[0] + shift;
             for (int i = 0; i < 64; ++i) block[i] = value;
         } else {
-            JpegInverseDctZigzag(block, quant, shift, block);
+            m_kernels.m_pInverseDctZigzag(block, quant, shift, block);
         }
     }
 }
 
 namespace {
 
-struct PlaneStore {
-    const int32_t* luma;
-    const int32_t* cb;
-    const int32_t* cr;
-    BYTE* out;
-    ptrdiff_t stride;
-    uint32_t mcusPerRow;
-    uint32_t totalMcus;
-};
-
 // Every MCU of maxH x maxV luminance blocks, pixel by pixel (the reference the AVX2 store is
 // tested against). Each chroma sample's offsets are worked out once,
 // green with a single division of the sum, and serve its maxH x maxV pixels.
 template <int H, int V>
-void StorePlanesPixels(const PlaneStore& s) {
-    const size_t rowBlocks = size_t(H) * s.mcusPerRow;
-    for (uint32_t t = 0; t < s.totalMcus; ++t) {
-        const uint32_t mx = t % s.mcusPerRow, my = t / s.mcusPerRow;
-        BYTE* mcu = s.out - static_cast<ptrdiff_t>(my) * 8 * V * s.stride + static_cast<ptrdiff_t>(mx) * 24 * H;
-        const int32_t* cb = s.cb + size_t(t) * 64;
-        const int32_t* cr = s.cr + size_t(t) * 64;
-        const int32_t* luma = s.luma + (size_t(my) * V * rowBlocks + size_t(mx) * H) * 64;
+void StorePlanesPixels(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
+    const size_t rowBlocks = size_t(H) * s.m_nMcusPerRow;
+    for (uint32_t t = firstRow * s.m_nMcusPerRow; t < endRow * s.m_nMcusPerRow; ++t) {
+        const uint32_t mx = t % s.m_nMcusPerRow, my = t / s.m_nMcusPerRow;
+        BYTE* mcu = s.m_pOut - static_cast<ptrdiff_t>(my) * 8 * V * s.m_nStride + static_cast<ptrdiff_t>(mx) * 24 * H;
+        const int32_t* cb = s.m_pCb + size_t(t) * 64;
+        const int32_t* cr = s.m_pCr + size_t(t) * 64;
+        const int32_t* luma = s.m_pLuma + (size_t(my) * V * rowBlocks + size_t(mx) * H) * 64;
         for (int cy = 0; cy < 8; ++cy) {
             for (int cx = 0; cx < 8; ++cx) {
                 const int32_t b = cb[8 * cy + cx], r = cr[8 * cy + cx];
@@ -61,7 +51,7 @@ void StorePlanesPixels(const PlaneStore& s) {
                         const int x = cx * H + dx;
                         const int32_t* block = luma + (size_t(y >> 3) * rowBlocks + size_t(x >> 3)) * 64;
                         const int32_t lum = block[((y & 7) << 3) | (x & 7)];
-                        BYTE* px = mcu - y * s.stride + 3 * x;
+                        BYTE* px = mcu - y * s.m_nStride + 3 * x;
                         px[0] = JpegClamp(lum + bOff);
                         px[1] = JpegClamp(lum - gOff);
                         px[2] = JpegClamp(lum + rOff);
@@ -94,14 +84,14 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreBgr8(BYTE* px, const JpegV8& blue,
 
 // The same store eight pixels at a time: the offsets of one row of chroma samples at once.
 template <int H, int V>
-JPEG_TARGET_AVX2 void StorePlanesAvx2(const PlaneStore& s) {
-    const size_t rowBlocks = size_t(H) * s.mcusPerRow;
-    for (uint32_t t = 0; t < s.totalMcus; ++t) {
-        const uint32_t mx = t % s.mcusPerRow, my = t / s.mcusPerRow;
-        BYTE* mcu = s.out - static_cast<ptrdiff_t>(my) * 8 * V * s.stride + static_cast<ptrdiff_t>(mx) * 24 * H;
-        const int32_t* cb = s.cb + size_t(t) * 64;
-        const int32_t* cr = s.cr + size_t(t) * 64;
-        const int32_t* luma = s.luma + (size_t(my) * V * rowBlocks + size_t(mx) * H) * 64;
+JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
+    const size_t rowBlocks = size_t(H) * s.m_nMcusPerRow;
+    for (uint32_t t = firstRow * s.m_nMcusPerRow; t < endRow * s.m_nMcusPerRow; ++t) {
+        const uint32_t mx = t % s.m_nMcusPerRow, my = t / s.m_nMcusPerRow;
+        BYTE* mcu = s.m_pOut - static_cast<ptrdiff_t>(my) * 8 * V * s.m_nStride + static_cast<ptrdiff_t>(mx) * 24 * H;
+        const int32_t* cb = s.m_pCb + size_t(t) * 64;
+        const int32_t* cr = s.m_pCr + size_t(t) * 64;
+        const int32_t* luma = s.m_pLuma + (size_t(my) * V * rowBlocks + size_t(mx) * H) * 64;
         for (int cy = 0; cy < 8; ++cy) {
             JpegV8 b, r;
             JpegLoadV8(b, cb + 8 * cy);
@@ -123,7 +113,7 @@ JPEG_TARGET_AVX2 void StorePlanesAvx2(const PlaneStore& s) {
                     JpegClampV8(blue);
                     JpegClampV8(green);
                     JpegClampV8(red);
-                    StoreBgr8(mcu - y * s.stride + 24 * half, blue, green, red);
+                    StoreBgr8(mcu - y * s.m_nStride + 24 * half, blue, green, red);
                 }
             }
         }
@@ -131,24 +121,26 @@ JPEG_TARGET_AVX2 void StorePlanesAvx2(const PlaneStore& s) {
 }
 #endif
 
-template <int H, int V>
-void StoreAll(const PlaneStore& s) {
-#if JPEG_HAVE_AVX2_PATH
-    if (JpegUseAvx2()) return StorePlanesAvx2<H, V>(s);
-#endif
-    StorePlanesPixels<H, V>(s);
-}
-
 }  // namespace
 
-void CJpegDecoder::StorePlanes1x1(const int32_t* luma, const int32_t* cb, const int32_t* cr) {
-    StoreAll<1, 1>({luma, cb, cr, m_pOut, m_nStride, m_nMcusPerRow, m_nTotalMcus});
+void JpegStorePlanes1x1(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
+    StorePlanesPixels<1, 1>(s, firstRow, endRow);
+}
+void JpegStorePlanes2x1(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
+    StorePlanesPixels<2, 1>(s, firstRow, endRow);
+}
+void JpegStorePlanes2x2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
+    StorePlanesPixels<2, 2>(s, firstRow, endRow);
 }
 
-void CJpegDecoder::StorePlanes2x1(const int32_t* luma, const int32_t* cb, const int32_t* cr) {
-    StoreAll<2, 1>({luma, cb, cr, m_pOut, m_nStride, m_nMcusPerRow, m_nTotalMcus});
+#if JPEG_HAVE_AVX2_PATH
+JPEG_TARGET_AVX2 void JpegStorePlanes1x1Avx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
+    StorePlanesAvx2<1, 1>(s, firstRow, endRow);
 }
-
-void CJpegDecoder::StorePlanes2x2(const int32_t* luma, const int32_t* cb, const int32_t* cr) {
-    StoreAll<2, 2>({luma, cb, cr, m_pOut, m_nStride, m_nMcusPerRow, m_nTotalMcus});
+JPEG_TARGET_AVX2 void JpegStorePlanes2x1Avx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
+    StorePlanesAvx2<2, 1>(s, firstRow, endRow);
 }
+JPEG_TARGET_AVX2 void JpegStorePlanes2x2Avx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
+    StorePlanesAvx2<2, 2>(s, firstRow, endRow);
+}
+#endif

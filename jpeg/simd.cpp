@@ -2,20 +2,25 @@
 
 #if JPEG_HAVE_AVX2_PATH
 #include <immintrin.h>
-
-bool g_bJpegAllowAvx2 = true;
 #endif
 
-namespace {
+bool JpegCpuHasAvx2() {
+#if JPEG_HAVE_AVX2_PATH
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return avx2;
+#else
+    return false;
+#endif
+}
 
-uint64_t NonzeroMaskPlain(const int32_t* block) {
+uint64_t JpegNonzeroMask(const int32_t* block) {
     uint64_t mask = 0;
     for (int k = 0; k < 64; ++k) mask |= uint64_t(block[k] != 0) << k;
     return mask;
 }
 
 #if JPEG_HAVE_AVX2_PATH
-JPEG_TARGET_AVX2 uint64_t NonzeroMaskAvx2(const int32_t* block) {
+JPEG_TARGET_AVX2 uint64_t JpegNonzeroMaskAvx2(const int32_t* block) {
     const __m256i zero = _mm256_setzero_si256();
     uint64_t zeros = 0;
     for (int i = 0; i < 8; ++i) {
@@ -26,12 +31,3 @@ JPEG_TARGET_AVX2 uint64_t NonzeroMaskAvx2(const int32_t* block) {
     return ~zeros;
 }
 #endif
-
-}  // namespace
-
-uint64_t JpegNonzeroMask(const int32_t* block) {
-#if JPEG_HAVE_AVX2_PATH
-    if (JpegUseAvx2()) return NonzeroMaskAvx2(block);
-#endif
-    return NonzeroMaskPlain(block);
-}

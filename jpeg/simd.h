@@ -12,18 +12,13 @@ typedef int32_t JpegV8 __attribute__((vector_size(32)));
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define JPEG_HAVE_AVX2_PATH 1
 #define JPEG_TARGET_AVX2 __attribute__((target("avx2")))
-// Cleared by tests to run the plain builds, the reference the AVX2 ones are compared with.
-extern bool g_bJpegAllowAvx2;
-// Whether the AVX2 builds of the hot loops run: the processor has AVX2 (asked once) and they
-// are allowed.
-inline bool JpegUseAvx2() {
-    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return avx2 && g_bJpegAllowAvx2;
-}
 #else
 #define JPEG_HAVE_AVX2_PATH 0
-inline bool JpegUseAvx2() { return false; }
 #endif
+
+// Whether the processor runs the AVX2 builds (asked once per process). The decode's kernels are
+// chosen from it once per decode (jpeg/kernels.h); nothing else asks.
+bool JpegCpuHasAvx2();
 
 // r = GCC's __builtin_shuffle(a, mask) or (a, b, mask): lanes picked by a mask vector, indices
 // modulo 8, or modulo 16 over a then b. Clang, which builds the fuzz tree, has no form with a
@@ -65,3 +60,6 @@ JPEG_ALWAYS_INLINE void JpegStoreV8(int32_t* p, const JpegV8& v) { std::memcpy(p
 
 // Bit k set where coefficient k of the 64 is nonzero.
 uint64_t JpegNonzeroMask(const int32_t* block);
+#if JPEG_HAVE_AVX2_PATH
+uint64_t JpegNonzeroMaskAvx2(const int32_t* block);
+#endif

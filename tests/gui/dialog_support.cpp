@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "tests/support/bmp_builder.h"
+
 namespace {
 
 struct FindDialog {
@@ -245,29 +247,19 @@ TestPicture MakeRle8Bmp(const std::wstring& fileName, int width, int height) {
     }
     data.push_back(0);
     data.push_back(1);  // end of bitmap
-    auto put = [](std::vector<BYTE>& out, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
-    };
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = 8;
+    spec.compression = 1;  // BI_RLE8
+    spec.sizeImage = static_cast<uint32_t>(data.size());
+    for (uint32_t i = 0; i < 256; ++i) spec.colours.push_back(i * 0x010101u);
+    spec.pixels = data;
     TestPicture picture;
     picture.fileName = fileName;
     picture.width = width;
     picture.height = height;
-    std::vector<BYTE>& out = picture.bytes;
-    const uint32_t offBits = 54 + 1024;
-    out = {'B', 'M'};
-    put(out, offBits + static_cast<uint32_t>(data.size()), 4);
-    put(out, 0, 4);
-    put(out, offBits, 4);
-    put(out, 40, 4);
-    put(out, static_cast<uint32_t>(width), 4);
-    put(out, static_cast<uint32_t>(height), 4);
-    put(out, 1, 2);
-    put(out, 8, 2);
-    put(out, 1, 4);  // BI_RLE8
-    put(out, static_cast<uint32_t>(data.size()), 4);
-    for (int i = 0; i < 4; ++i) put(out, 0, 4);
-    for (uint32_t i = 0; i < 256; ++i) put(out, i * 0x010101u, 4);
-    out.insert(out.end(), data.begin(), data.end());
+    picture.bytes = MakeBmp(spec);
     return picture;
 }
 
@@ -300,17 +292,6 @@ bool ReplacePictureBlock(const std::wstring& exe, const std::vector<std::string>
     BOOL bDone = ::UpdateResourceW(hUpdate, L"ImportData", MAKEINTRESOURCEW(138), MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT),
                                    block.data(), static_cast<DWORD>(block.size()));
     return ::EndUpdateResourceW(hUpdate, !bDone) && bDone;
-}
-
-std::vector<BYTE> ReadFileBytes(const std::wstring& path) {
-    std::vector<BYTE> bytes;
-    HANDLE hFile = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) return bytes;
-    BYTE buffer[65536];
-    DWORD n = 0;
-    while (::ReadFile(hFile, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    ::CloseHandle(hFile);
-    return bytes;
 }
 
 bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -81,7 +81,6 @@ std::wstring PackAlbumAlone(const std::wstring& folder, const std::vector<TestPi
 bool ReplacePictureBlock(const std::wstring& exe, const std::vector<std::string>& names,
                          const std::vector<TestPicture>& pictures);
 
-std::vector<BYTE> ReadFileBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 // Every file in a folder (names only), sorted.
 std::vector<std::wstring> FilesIn(const std::wstring& folder);

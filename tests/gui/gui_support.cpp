@@ -4,16 +4,14 @@
 
 #include <cstdio>
 
+#include "tests/support/bmp_builder.h"
+
 namespace {
 
 std::wstring Environment(const wchar_t* name) {
     wchar_t value[MAX_PATH * 2];
     DWORD n = ::GetEnvironmentVariableW(name, value, MAX_PATH * 2);
     return n > 0 && n < MAX_PATH * 2 ? std::wstring(value, n) : std::wstring();
-}
-
-void PutLe(std::vector<BYTE>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
 }
 
 // Runs a program in folder and returns its exit code, or -1 when it could not run in time.
@@ -44,17 +42,22 @@ bool WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
-std::string ReadFileText(const std::wstring& path) {
-    // Shared for deletion too: the probe replaces the file while we may be reading it.
+std::vector<BYTE> ReadFileBytes(const std::wstring& path) {
+    // Shared for deletion too: the probe replaces its report files while we may be reading them.
     HANDLE hFile = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, 0, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) return std::string();
-    std::string text;
-    char buffer[4096];
+    if (hFile == INVALID_HANDLE_VALUE) return {};
+    std::vector<BYTE> bytes;
+    BYTE buffer[65536];
     DWORD n = 0;
-    while (::ReadFile(hFile, buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
+    while (::ReadFile(hFile, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.insert(bytes.end(), buffer, buffer + n);
     ::CloseHandle(hFile);
-    return text;
+    return bytes;
+}
+
+std::string ReadFileText(const std::wstring& path) {
+    const std::vector<BYTE> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::wstring Utf16(const std::string& utf8) {
@@ -107,20 +110,21 @@ TestPicture MakeBmp(const std::wstring& fileName, int width, int height, uint32_
 }
 
 std::vector<BYTE> EncodeBmp(const std::vector<uint32_t>& pixels, int width, int height) {
-    uint32_t stride = (3 * width + 3) / 4 * 4;
-    std::vector<BYTE> out = {'B', 'M'};
-    PutLe(out, 54 + stride * height, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 54, 4);
-    for (uint32_t value : {40, width, height}) PutLe(out, value, 4);
-    PutLe(out, 1, 2);
-    PutLe(out, 24, 2);
-    for (int i = 0; i < 6; ++i) PutLe(out, 0, 4);
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) PutLe(out, pixels[y * width + x], 3);
-        for (uint32_t i = 3 * width; i < stride; ++i) out.push_back(0);
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    const size_t stride = (3 * static_cast<size_t>(width) + 3) / 4 * 4;
+    spec.pixels.assign(stride * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = &spec.pixels[stride * static_cast<size_t>(height - 1 - y)];  // bottom row first
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = pixels[static_cast<size_t>(y) * width + x];
+            row[3 * x] = static_cast<BYTE>(c);
+            row[3 * x + 1] = static_cast<BYTE>(c >> 8);
+            row[3 * x + 2] = static_cast<BYTE>(c >> 16);
+        }
     }
-    return out;
+    return MakeBmp(spec);
 }
 
 TestPicture MakeBrokenBmp(const std::wstring& fileName) {

@@ -21,6 +21,7 @@ std::string Utf8(const std::wstring& text);
 std::wstring Quote(const std::wstring& arg);
 bool WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes);
 // The whole file, read while another process may replace it; empty when it cannot be read.
+std::vector<BYTE> ReadFileBytes(const std::wstring& path);
 std::string ReadFileText(const std::wstring& path);
 
 // A 24-bit picture and its pixels (0xRRGGBB, top row first).

@@ -11,6 +11,7 @@
 
 #include "imaging/render.h"
 #include "tests/gui/gui_support.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 
@@ -78,6 +79,58 @@ TEST(Pixels, BmpShowsItsOwnPixelsOnATrueColourScreen) {
     CViewer viewer;
     ASSERT_TRUE(viewer.Start(exe));
     EXPECT_EQ(CompareClient(viewer, picture.pixels, L"a"), 0);
+}
+
+// Pictures with a v4 or v5 header, or stored top row first, show exactly as the same pictures
+// with a 40-byte header stored bottom-up, on either screen.
+TEST(Pixels, LongerHeadersAndTopDownRowsShowAsTheClassicFile) {
+    const TestPicture photo = MakeBmp(L"a.bmp", 123, 77, 3);
+    BmpSpec v5;
+    v5.headerSize = 124;
+    v5.width = 123;
+    v5.height = 77;
+    v5.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};  // as ImageMagick fills them in, unused at 24 bits
+    v5.pixels.assign(photo.bytes.begin() + 54, photo.bytes.end());
+    BmpSpec pal;
+    pal.width = 50;
+    pal.height = 31;
+    pal.bitCount = 8;
+    for (uint32_t i = 0; i < 200; ++i) pal.colours.push_back(i * 0x010305u % 0x1000000u);
+    pal.clrUsed = 200;
+    const uint32_t stride = 52;
+    for (uint32_t i = 0; i < stride * 31; ++i) pal.pixels.push_back(static_cast<BYTE>(i % stride * 3 + i / stride) % 200);
+    const std::vector<BYTE> classic8 = MakeBmp(pal);
+    pal.headerSize = 108;
+    struct Case {
+        const wchar_t* name;
+        std::vector<BYTE> classic, shown;
+    } cases[] = {
+        {L"v5", photo.bytes, MakeBmp(v5)},
+        {L"v5-top-down", photo.bytes, TopDownCopy(MakeBmp(v5))},
+        {L"v4-top-down-8-bit", classic8, TopDownCopy(MakeBmp(pal))},
+    };
+    std::vector<TestPicture> pictures;
+    for (const Case& c : cases) {
+        TestPicture picture;
+        picture.fileName = std::wstring(c.name) + L".bmp";
+        picture.bytes = c.shown;
+        pictures.push_back(picture);
+    }
+    std::wstring exe = PackAlbum(TestDir(), pictures, {L"--advance", L"0"}, ScreenBits() == 8 ? ProbeExe() : ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    RenderState state;  // follows the viewer page by page, palette included
+    state.nScreenBits = ScreenBits();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.name));
+        ASSERT_EQ(RenderPicture(&state, c.classic.data(), static_cast<uint32_t>(c.classic.size())), 1);
+        RECT client = viewer.Client();
+        ASSERT_EQ(Width(client), static_cast<int>(state.imageInfo.m_nWidth));
+        ASSERT_EQ(Height(client), static_cast<int>(state.imageInfo.m_nHeight));
+        EXPECT_EQ(Compare(viewer, state, c.name), 0);
+        viewer.Command(kNext);
+    }
 }
 
 // Wine maps colours once per palette and keeps entries another palette took, so that the viewer

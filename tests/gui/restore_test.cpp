@@ -4,6 +4,7 @@
 
 #include "res/resource.h"
 #include "tests/gui/dialog_support.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ std::wstring Restore(const CViewer& viewer, UINT nCommand) {
 TEST(Restore, NamedPicturesByteForByte) {
     std::wstring folder = TestDir();
     // 表 is 0x95 0x5C in Shift_JIS: a trail byte that is the backslash byte.
+    TestPicture topDown = MakeBmp(L"p5.bmp", 30, 20, 5);
+    topDown.bytes = TopDownCopy(topDown.bytes);
     std::vector<TestPicture> pictures = {FixturePicture(L"旅行.jpg", L"jpeg\\progressive-422-restart.jpg"),
                                          MakeRle8Bmp(L"表示.bmp", 37, 21), MakeBmp(L"p3.bmp", 40, 30, 3),
-                                         MakeFile(L"x.bin", "no picture")};
+                                         MakeFile(L"x.bin", "no picture"), topDown};
     ASSERT_FALSE(pictures[0].bytes.empty()) << "fixture missing";
     std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
     ASSERT_FALSE(exe.empty());
@@ -31,9 +34,9 @@ TEST(Restore, NamedPicturesByteForByte) {
 
     EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), Success(folder));
     // Windows drops the lone dot of a file without a format from its name.
-    const wchar_t* restored[] = {L"旅行.JPG", L"表示.BMP", L"p3.BMP", L"x."};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ReadFileBytes(folder + L"\\" + restored[i]), pictures[i].bytes) << i;
-    const std::vector<std::wstring> files = {L"album.exe", L"p3.BMP", L"x", L"旅行.JPG", L"表示.BMP"};
+    const wchar_t* restored[] = {L"旅行.JPG", L"表示.BMP", L"p3.BMP", L"x.", L"p5.BMP"};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ReadFileBytes(folder + L"\\" + restored[i]), pictures[i].bytes) << i;
+    const std::vector<std::wstring> files = {L"album.exe", L"p3.BMP", L"p5.BMP", L"x", L"旅行.JPG", L"表示.BMP"};
     EXPECT_EQ(FilesIn(folder), files);
 
     // This file, twice over a spoilt copy: overwritten silently, success both times.

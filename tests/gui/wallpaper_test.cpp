@@ -6,6 +6,7 @@
 #include "imaging/render.h"
 #include "res/resource.h"
 #include "tests/gui/dialog_support.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 
@@ -91,7 +92,9 @@ TEST(Wallpaper, EveryPlacementOfAJpeg) {
 
 TEST(Wallpaper, BmpEntryIsCopiedAndLargePicturesGoNegative) {
     std::wstring folder = TestDir();
-    std::vector<TestPicture> pictures = {MakeRle8Bmp(L"rle.bmp", 37, 21), MakeBmp(L"big.bmp", 1100, 900, 5)};
+    TestPicture topDown = MakeBmp(L"top-down.bmp", 30, 20, 4);
+    topDown.bytes = TopDownCopy(topDown.bytes);
+    std::vector<TestPicture> pictures = {MakeRle8Bmp(L"rle.bmp", 37, 21), MakeBmp(L"big.bmp", 1100, 900, 5), topDown};
     std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
     ASSERT_FALSE(exe.empty());
     CViewer viewer;
@@ -107,6 +110,10 @@ TEST(Wallpaper, BmpEntryIsCopiedAndLargePicturesGoNegative) {
     EXPECT_EQ(ReadFileBytes(folder + L"\\big.BMP"), pictures[1].bytes);
     EXPECT_EQ(DesktopValues(), (Texts{L"1", L"-38", L"-66", L"0"}));
     EXPECT_EQ(DesktopValue(L"Wallpaper"), folder + L"\\big.BMP");
+
+    viewer.Command(IDM_NEXT);
+    viewer.Command(IDM_WALLPAPER_CENTRE);
+    EXPECT_EQ(ReadFileBytes(folder + L"\\top-down.BMP"), pictures[2].bytes);  // still stored top row first
 }
 
 // No file and no setting changed: an entry of no known format, and names that must not become

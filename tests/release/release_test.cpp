@@ -5,12 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "framework/cstring.h"
+#include "tests/support/files.h"
 #include "tests/unit/tools/pe_headers.h"
 #include "tests/unit/tools/win32_process.h"
 
@@ -18,11 +17,6 @@ namespace {
 
 // An album's executable may cost this much besides its pictures and album blocks.
 constexpr uint64_t kBudget = 512 * 1024;
-
-std::vector<uint8_t> ReadFile(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::wstring Fixture(const char* name) {
     const char* root = std::getenv("ALBUM_FIXTURES");
@@ -39,7 +33,7 @@ std::wstring TempFolder() {
 
 TEST(Release, ShippedProgramsCarryNoDebugInformation) {
     for (const wchar_t* name : {L"AlbumViewer.exe", L"album-pack.exe"}) {
-        const PeHeaders h = ReadPeHeaders(ReadFile(BinFolder() + name));
+        const PeHeaders h = ReadPeHeaders(ReadWholeFile(BinFolder() + name));
         EXPECT_EQ(h.Problem(), "") << CString(name).ToUtf8();
         EXPECT_FALSE(h.HasDebugInformation()) << CString(name).ToUtf8();
         std::printf("%s: %llu bytes\n", CString(name).ToUtf8().c_str(), static_cast<unsigned long long>(h.fileSize));
@@ -48,20 +42,20 @@ TEST(Release, ShippedProgramsCarryNoDebugInformation) {
 
 TEST(Release, AnAlbumOfOneSmallPictureStaysWithinTheBudget) {
     const std::wstring picture = Fixture("imaging/photo-100x75.jpg");
-    ASSERT_FALSE(ReadFile(picture).empty()) << "the fixture photo-100x75.jpg cannot be read (ALBUM_FIXTURES)";
+    ASSERT_FALSE(ReadWholeFile(picture).empty()) << "the fixture photo-100x75.jpg cannot be read (ALBUM_FIXTURES)";
     const std::wstring dir = TempFolder(), album = dir + L"album.exe";
     const std::wstring pack = L"\"" + BinFolder() + L"album-pack.exe\" ";
     // The same album twice: as its two blocks, and inside a copy of the viewer.
     ASSERT_EQ(RunAndWait(pack + L"-o \"" + dir + L"blocks\" \"" + picture + L"\""), 0u);
     ASSERT_EQ(RunAndWait(pack + L"--viewer \"" + BinFolder() + L"AlbumViewer.exe\" -o \"" + album + L"\" \"" +
                          picture + L"\""), 0u);
-    const uint64_t blocks = ReadFile(dir + L"blocks\\138.bin").size() + ReadFile(dir + L"blocks\\139.bin").size();
-    const PeHeaders h = ReadPeHeaders(ReadFile(album));
+    const uint64_t blocks = ReadWholeFile(dir + L"blocks\\138.bin").size() + ReadWholeFile(dir + L"blocks\\139.bin").size();
+    const PeHeaders h = ReadPeHeaders(ReadWholeFile(album));
     EXPECT_EQ(h.Problem(), "");
     EXPECT_FALSE(h.HasDebugInformation());
-    ASSERT_GT(blocks, ReadFile(picture).size());
+    ASSERT_GT(blocks, ReadWholeFile(picture).size());
     EXPECT_LE(h.fileSize, kBudget + blocks);
-    std::printf("album of one %zu-byte picture: %llu bytes, %llu of them besides the blocks\n", ReadFile(picture).size(),
+    std::printf("album of one %zu-byte picture: %llu bytes, %llu of them besides the blocks\n", ReadWholeFile(picture).size(),
                 static_cast<unsigned long long>(h.fileSize), static_cast<unsigned long long>(h.fileSize - blocks));
     for (const std::wstring& f : {dir + L"blocks\\138.bin", dir + L"blocks\\139.bin", album}) DeleteFileW(f.c_str());
     RemoveDirectoryW((dir + L"blocks").c_str());

@@ -62,8 +62,13 @@ bool PreparePicture(const std::string& path, const PrepareOptions& o, PreparedPi
         const uint32_t uprightW = OrientationSwapsSides(orientation) ? h : w;
         const uint32_t uprightH = OrientationSwapsSides(orientation) ? w : h;
         if (orientation == 1 && uprightW <= o.fitWidth && uprightH <= o.fitHeight) return true;
-        if (Fit(state, orientation, o, out.data)) return true;
-        error = path + ": cannot make its fitted JPEG";
+        RenderState check;
+        if (!Fit(state, orientation, o, out.data)) {
+            error = path + ": cannot make its fitted JPEG";
+            return false;
+        }
+        if (ShowsWhole(out.data, check, reason)) return true;
+        error = path + ": the viewer would not show its fitted JPEG: " + reason;
         return false;
     }
     if (w > kScreenWidth || h > kScreenHeight)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
+#include "tests/support/bmp_builder.h"
 #include "imaging/display.h"
 #include "imaging/halftone.h"
 #include "imaging/render.h"
@@ -33,14 +33,6 @@ BmpSpec Pal8(uint32_t n, uint32_t clrUsed) {
 }
 
 BmpSpec True24(uint32_t width, uint32_t height) { return TrueColourSpec(width, height, Gradient); }
-
-// The same rows in the other order: bottom-up pixel data as a top-down file stores it.
-std::vector<BYTE> Turned(const std::vector<BYTE>& rows, uint32_t height) {
-    const size_t stride = rows.size() / height;
-    std::vector<BYTE> out;
-    for (uint32_t y = height; y-- > 0;) out.insert(out.end(), rows.begin() + y * stride, rows.begin() + (y + 1) * stride);
-    return out;
-}
 
 // Rows of any bit count filled with a fixed byte sequence, padding included.
 std::vector<BYTE> AnyRows(uint32_t width, uint32_t height, uint32_t bitCount) {
@@ -337,10 +329,7 @@ TEST(BmpReader, FailuresAfterTheOldBitmapIsGone) {
     std::fill(expected.end() - 10, expected.end(), 0);
     EXPECT_EQ(Pixels(s), expected);
     // Stored top row first, the missing bytes are the bottom row's and a part of the one above.
-    BmpSpec topDown = Pal8(16, 16);
-    topDown.height = -5;
-    topDown.pixels = Turned(topDown.pixels, 5);
-    shortRows = MakeBmp(topDown);
+    shortRows = TopDownCopy(MakeBmp(Pal8(16, 16)));
     shortRows.resize(shortRows.size() - 10);
     EXPECT_EQ(Render(&s, shortRows), 0);
     ASSERT_NE(s.pBits, nullptr);
@@ -407,15 +396,12 @@ TEST(BmpReader, LongerHeadersAndTopDownRowsShowAsTheClassicFile) {
                     spec.headerSize = headerSize;
                     // v4/v5 writers fill in the masks whatever the compression: only BI_BITFIELDS uses them.
                     if (headerSize != 40 && spec.masks.empty()) spec.masks = {0x7C00, 0x03E0, 0x001F};
-                    if (topDown) {
-                        spec.height = -5;
-                        spec.pixels = Turned(spec.pixels, 5);
-                    }
+                    const std::vector<BYTE> file = topDown ? TopDownCopy(MakeBmp(spec)) : MakeBmp(spec);
                     const std::string what = std::string(c.what) + ", header " + std::to_string(headerSize) +
                                              (topDown ? ", top-down" : "") + ", screen " + std::to_string(screenBits);
                     RenderState s;
                     s.nScreenBits = screenBits;
-                    ASSERT_EQ(Render(&s, MakeBmp(spec)), 1) << what;
+                    ASSERT_EQ(Render(&s, file), 1) << what;
                     EXPECT_EQ(std::memcmp(&s.bmi, &expected.bmi, sizeof s.bmi), 0) << what;
                     EXPECT_EQ(s.bmi.bmiHeader.biSize, 40u) << what;
                     EXPECT_EQ(s.bmi.bmiHeader.biHeight, 5) << what;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "bmp_builder.h"
+#include "tests/support/bmp_builder.h"
 #include "imaging/display.h"
 #include "imaging/bmp_writer.h"
 

@@ -2,12 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/files.h"
 #include "imaging/display.h"
 #include "imaging/halftone.h"
 #include "imaging/render.h"
@@ -17,9 +16,7 @@ namespace {
 // 100 x 75, 2x2-subsampled chroma: the probe rounds it up to 112 x 80.
 std::vector<BYTE> Photo() {
     const char* fixtures = std::getenv("ALBUM_FIXTURES");
-    std::ifstream in(std::string(fixtures ? fixtures : "tests/fixtures") + "/imaging/photo-100x75.jpg",
-                     std::ios::binary);
-    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<BYTE> bytes = ReadWholeFile(std::string(fixtures ? fixtures : "tests/fixtures") + "/imaging/photo-100x75.jpg");
     EXPECT_FALSE(bytes.empty()) << "the fixture photo-100x75.jpg is missing";
     return bytes;
 }

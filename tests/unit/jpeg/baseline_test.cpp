@@ -1,119 +1,15 @@
-// Baseline scans, the inverse DCT and colour output, on crafted files and on the stages directly.
+// Baseline scans on crafted files: coefficient runs, restart intervals and their damage, scans
+// of some of the components.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <random>
-
 #include "decode_helper.h"
-#include "jpeg/colour.h"
-#include "jpeg/idct.h"
-#include "jpeg/tables.h"
 
 namespace {
 
 // With quantiser 8 a DC-only block's pixels are 128 + DC.
 constexpr int kUnitQ = 8;
-const double kPi = std::acos(-1.0);
-
-// The grey level of every pixel of 8x8 block (bx, by), or -1 when they differ.
-int BlockGrey(const Decoded& d, int bx, int by) {
-    const int v = d.Grey(8 * bx, 8 * by);
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            if (d.Grey(8 * bx + x, 8 * by + y) != v) return -1;
-        }
-    }
-    return v;
-}
 
 }  // namespace
-
-TEST(JpegIdct, DcOnlyBlocksGiveEqualSamples) {
-    // 128 * Q0 * DC (x 1024) plus the level shift: Q0 = 16 and DC = 10 give 148.
-    EXPECT_EQ(BlockGrey(DecodeJpeg(GreyDcPicture(8, 8, 16, {10})), 0, 0), 148);
-    EXPECT_EQ(BlockGrey(DecodeJpeg(GreyDcPicture(8, 8, 16, {0})), 0, 0), 128);
-    // The full transform of a DC-only block agrees with the shortcut the scans take.
-    int32_t coef[64] = {10}, quant[64], out[64];
-    for (int i = 0; i < 64; ++i) quant[i] = (kIdctScale[i] * 16) >> 2;
-    JpegInverseDct(coef, quant, 8, 131072, out);
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(out[i], 128 * 16 * 10 + 131072);
-}
-
-TEST(JpegIdct, FollowsTheTransformWithinItsRounding) {
-    std::mt19937 random(7);
-    int32_t quant[64];
-    for (int i = 0; i < 64; ++i) quant[i] = (kIdctScale[i] * 16) >> 2;
-    double worst = 0;
-    for (int round = 0; round < 200; ++round) {
-        int32_t coef[64], out[64];
-        for (int& c : coef) c = random() % 3 ? 0 : static_cast<int>(random() % 9) - 4;
-        coef[0] = static_cast<int>(random() % 101) - 50;
-        JpegInverseDct(coef, quant, 8, 0, out);
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                double sum = 0;
-                for (int v = 0; v < 8; ++v) {
-                    for (int u = 0; u < 8; ++u) {
-                        const double cu = u ? 1 : std::sqrt(0.5), cv = v ? 1 : std::sqrt(0.5);
-                        sum += cu * cv * coef[8 * v + u] * 16 * std::cos((2 * x + 1) * u * kPi / 16) *
-                               std::cos((2 * y + 1) * v * kPi / 16);
-                    }
-                }
-                worst = std::max(worst, std::fabs(out[8 * y + x] / 1024.0 - sum / 4));
-            }
-        }
-    }
-    EXPECT_LT(worst, 0.6);  // pixels; the truncated prescale alone costs up to 0.5
-}
-
-TEST(JpegColour, ClampsAndConvertsWithTheFixedConstants) {
-    EXPECT_EQ(JpegClamp(261119), 254);
-    EXPECT_EQ(JpegClamp(261120), 255);
-    EXPECT_EQ(JpegClamp(-1), 0);
-    EXPECT_EQ(JpegClamp(131072), 128);
-
-    int32_t luma[4][64], green[4][64] = {}, cb[64], cr[64];
-    for (auto& block : luma) std::fill(block, block + 64, 131072);
-    std::fill(cb, cb + 64, 102400);
-    std::fill(cr, cr + 64, -51200);
-    Bytes pixels(8 * 24, 0xAA);
-    BYTE* top = pixels.data() + 7 * 24;
-    JpegStoreChromaBlock(2, cb, luma, green, {1, 1}, top, 24);
-    EXPECT_EQ(top[0], 255);              // 131072 + 181500 is past 255 x 1024
-    EXPECT_EQ(top[1], 0xAA);             // green waits for Cr
-    EXPECT_EQ(green[0][0], 95872);       // 131072 - 35200
-    JpegStoreChromaBlock(3, cr, luma, green, {1, 1}, top, 24);
-    EXPECT_EQ(top[2], (131072 - 51200 * 1436 / 1024) >> 10);
-    EXPECT_EQ(top[1], (95872 + 51200 * 731 / 1024) >> 10);
-}
-
-TEST(JpegColour, EachPixelTakesTheChromaSampleThatCoversIt) {
-    struct Case { JpegMcuShape shape; int row, column, lumaBlock, lumaSample, chromaSample; } cases[] = {
-        {{2, 1}, 5, 6, 0, 5 * 8 + 6, 5 * 8 + 3},
-        {{2, 1}, 5, 7, 0, 5 * 8 + 7, 5 * 8 + 3},
-        {{2, 1}, 5, 9, 1, 5 * 8 + 1, 5 * 8 + 4},
-        {{2, 2}, 9, 3, 2, 1 * 8 + 3, 4 * 8 + 1},
-        {{2, 2}, 15, 14, 3, 7 * 8 + 6, 7 * 8 + 7},
-        {{1, 1}, 4, 2, 0, 4 * 8 + 2, 4 * 8 + 2},
-    };
-    for (const Case& c : cases) {
-        const int width = 8 * c.shape.m_nMaxH, height = 8 * c.shape.m_nMaxV, stride = 3 * width;
-        int32_t luma[4][64] = {}, green[4][64] = {}, cb[64] = {};
-        luma[c.lumaBlock][c.lumaSample] = 100 * 1024;
-        cb[c.chromaSample] = 50 * 1024;
-        Bytes pixels(size_t(stride) * height, 0);
-        BYTE* top = pixels.data() + size_t(height - 1) * stride;
-        JpegStoreChromaBlock(2, cb, luma, green, c.shape, top, stride);
-        const BYTE* px = top - c.row * stride + 3 * c.column;
-        EXPECT_EQ(px[0], 100 + 50 * 1815 / 1024) << c.row << "," << c.column;
-        // Exactly maxH x maxV pixels see the chroma sample.
-        int covered = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) covered += top[-y * stride + 3 * x] != 0;
-        }
-        EXPECT_EQ(covered, c.shape.m_nMaxH * c.shape.m_nMaxV) << c.row << "," << c.column;
-    }
-}
 
 TEST(JpegBaseline, CoefficientRunsNeverLeaveTheBlock) {
     // Each file holds two blocks, so that a mis-parsed end of block would garble the second.

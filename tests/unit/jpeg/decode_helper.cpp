@@ -6,12 +6,26 @@
 #include <iterator>
 
 #include "framework/hooks.h"
-#include "jpeg/decoder.h"
-#include "jpeg/simd.h"
 
 int Decoded::Grey(uint32_t x, uint32_t y) const {
     const uint8_t* p = At(x, y);
     return p[0] == p[1] && p[1] == p[2] ? p[0] : -1;
+}
+
+int BlockGrey(const Decoded& d, int bx, int by) {
+    const int v = d.Grey(8 * bx, 8 * by);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            if (d.Grey(8 * bx + x, 8 * by + y) != v) return -1;
+        }
+    }
+    return v;
+}
+
+std::vector<NamedKernels> BothKernels() {
+    JpegDecodeOptions fast, reference;
+    reference.m_bReference = true;
+    return {{"fast", JpegChooseKernels(fast)}, {"reference", JpegChooseKernels(reference)}};
 }
 
 Decoded DecodeJpeg(const Bytes& file, bool serial, uint8_t fill) {
@@ -23,21 +37,9 @@ Decoded DecodeJpeg(const Bytes& file, bool serial, uint8_t fill) {
         const int32_t stride = static_cast<int32_t>(3 * width);
         Bytes bitmap(size_t(stride) * height, fill);
         BYTE* top = height ? bitmap.data() + size_t(height - 1) * stride : bitmap.data();
-        if (serial) {
-            // The reference: bit by bit, and the plain builds of the transform and colour loops.
-            CJpegDecoder decoder;
-            decoder.m_bSerialHuffman = true;
-#if JPEG_HAVE_AVX2_PATH
-            g_bJpegAllowAvx2 = false;
-#endif
-            d.result = decoder.Decode(file.data(), static_cast<uint32_t>(file.size()), top, stride);
-#if JPEG_HAVE_AVX2_PATH
-            g_bJpegAllowAvx2 = true;
-#endif
-            d.info = {decoder.m_nHeight, decoder.m_nWidth};
-        } else {
-            d.result = JpegDecode(file.data(), static_cast<uint32_t>(file.size()), top, stride, &d.info);
-        }
+        JpegDecodeOptions options;
+        options.m_bReference = serial;
+        d.result = JpegDecode(file.data(), static_cast<uint32_t>(file.size()), top, stride, &d.info, options);
         d.pixels.resize(bitmap.size());
         for (uint32_t y = 0; y < height; ++y) {
             std::copy_n(bitmap.data() + size_t(height - 1 - y) * stride, stride, d.pixels.data() + size_t(y) * stride);

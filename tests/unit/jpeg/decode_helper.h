@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jpeg/jpeg.h"
+#include "jpeg/kernels.h"
 #include "jpeg_writer.h"
 
 struct Decoded {
@@ -22,8 +23,18 @@ struct Decoded {
     int Grey(uint32_t x, uint32_t y) const;
 };
 
-// serial: every code decoded bit by bit without reading ahead, and the plain builds of the
-// transform and colour loops (the reference path).
+// The grey level of every pixel of 8x8 block (bx, by), or -1 when they differ.
+int BlockGrey(const Decoded& d, int bx, int by);
+
+// The fast and the reference kernels, for tests of the stages on their own: both must give the
+// integers a test expects.
+struct NamedKernels {
+    const char* name;
+    JpegKernels kernels;
+};
+std::vector<NamedKernels> BothKernels();
+
+// serial: the decoder's reference path (JpegDecodeOptions::m_bReference).
 // fill: the buffer's initial content.
 Decoded DecodeJpeg(const Bytes& file, bool serial = false, uint8_t fill = 0);
 

@@ -28,26 +28,31 @@ Bytes DhtBody(const std::vector<std::pair<int, std::pair<Bytes, Bytes>>>& tables
     return body;
 }
 
-// A context reading `data` with DC table 0 as m_pHuffTable.
+// Reads a DHT segment body into a context, as the decode does; true when it was accepted.
+bool ReadDht(CJpegDecoder& d, const Bytes& segment, uint32_t* read = nullptr) {
+    uint32_t taken = 0;
+    const bool ok = d.ReadTablesSegment(0xC4, segment.data(), static_cast<uint32_t>(segment.size()), &taken);
+    if (read) *read = taken;
+    return ok;
+}
+
+// A bit reader over `data` with DC table 0 of a context.
 struct Reader {
     CJpegDecoder d;
     Bytes data;
-    Reader(const Bytes& bytes, bool serial, const Bytes& bits = kDcBits, const Bytes& values = kDcValues) : data(bytes) {
-        Bytes table = DhtBody({{0x00, {bits, values}}});
-        d.m_pCur = table.data();
-        d.m_pEnd = table.data() + table.size();
-        EXPECT_TRUE(d.ReadHuffmanTables());
-        d.m_pCur = data.data();
-        d.m_pEnd = data.data() + data.size();
-        d.m_pHuffTable = &d.m_dcTables[0];
-        d.m_bSerialHuffman = serial;
+    JpegBitReader bits;
+    const JpegHuffTable& table;
+    Reader(const Bytes& bytes, bool serial, const Bytes& codeBits = kDcBits, const Bytes& values = kDcValues)
+        : data(bytes), bits{data.data(), data.data() + data.size(), 0, 0, nullptr, serial}, table(d.HuffTable(0, 0)) {
+        EXPECT_TRUE(ReadDht(d, DhtBody({{0x00, {codeBits, values}}})));
     }
+    bool HuffDecode(int32_t& symbol) { return bits.HuffDecode(table, symbol); }
     int32_t Bits(int n) {
         int32_t v = -1;
-        EXPECT_TRUE(d.ReceiveBits(n, v));
+        EXPECT_TRUE(bits.ReceiveBits(n, v));
         return v;
     }
-    size_t Offset() const { return static_cast<size_t>(d.m_pCur - data.data()); }
+    size_t Offset() const { return static_cast<size_t>(bits.m_pCur - data.data()); }
 };
 
 class BitReader : public testing::TestWithParam<bool> {};
@@ -56,7 +61,7 @@ class BitReader : public testing::TestWithParam<bool> {};
 
 TEST(JpegHuffman, BuildsTheStandardTableAndDecodesIt) {
     Reader r({0x00, 0x5F}, false);  // 00 | 010 | 1111 1 ...
-    const JpegHuffTable& t = r.d.m_dcTables[0];
+    const JpegHuffTable& t = r.table;
     EXPECT_EQ(t.m_maxCode[0], -1);
     EXPECT_EQ(t.m_maxCode[1], 0);
     EXPECT_EQ(t.m_maxCode[2], 6);
@@ -64,9 +69,9 @@ TEST(JpegHuffman, BuildsTheStandardTableAndDecodesIt) {
     EXPECT_EQ(t.m_valPtr[2], 1);
     EXPECT_EQ(t.m_pCodes[11], 0x1FE);  // the last code: nine bits 111111110
     int32_t symbol = -1;
-    ASSERT_TRUE(r.d.HuffDecode(symbol));
+    ASSERT_TRUE(r.HuffDecode(symbol));
     EXPECT_EQ(symbol, 0);
-    ASSERT_TRUE(r.d.HuffDecode(symbol));  // 00 again, from the rest of the first byte
+    ASSERT_TRUE(r.HuffDecode(symbol));  // 00 again, from the rest of the first byte
     EXPECT_EQ(symbol, 0);
 }
 
@@ -78,15 +83,12 @@ TEST(JpegHuffman, OneSegmentMayDefineAllEightTables) {
         tables.push_back({id, {bits, {uint8_t(10 + id)}}});
         tables.push_back({0x10 | id, {bits, {uint8_t(20 + id)}}});
     }
-    Bytes segment = DhtBody(tables);
     CJpegDecoder d;
-    d.m_pCur = segment.data();
-    d.m_pEnd = segment.data() + segment.size();
-    ASSERT_TRUE(d.ReadHuffmanTables());
+    ASSERT_TRUE(ReadDht(d, DhtBody(tables)));
     for (int id = 0; id < 4; ++id) {
-        EXPECT_EQ(d.m_dcTables[id].m_maxCode[id], 0);
-        EXPECT_EQ(d.m_dcTables[id].m_pValues[0], 10 + id);
-        EXPECT_EQ(d.m_acTables[id].m_pValues[0], 20 + id);
+        EXPECT_EQ(d.HuffTable(0, id).m_maxCode[id], 0);
+        EXPECT_EQ(d.HuffTable(0, id).m_pValues[0], 10 + id);
+        EXPECT_EQ(d.HuffTable(1, id).m_pValues[0], 20 + id);
     }
 }
 
@@ -103,9 +105,7 @@ TEST(JpegHuffman, MalformedSegmentsShowTheMessage) {
     for (const Case& c : cases) {
         AfxClearRecorded();
         CJpegDecoder d;
-        d.m_pCur = c.segment.data();
-        d.m_pEnd = c.segment.data() + c.segment.size();
-        EXPECT_FALSE(d.ReadHuffmanTables()) << c.what;
+        EXPECT_FALSE(ReadDht(d, c.segment)) << c.what;
         ASSERT_EQ(AfxRecordedMessages().size(), 1u) << c.what;
         EXPECT_EQ(AfxRecordedMessages()[0].ToUtf8(), kCannotShow) << c.what;
     }
@@ -117,11 +117,11 @@ TEST_P(BitReader, LengthsWithoutCodesNeverMatchAndA17thBitFails) {
     bits[15] = 1;  // a single code: sixteen 0-bits
     Reader zeros({0x00, 0x00}, GetParam(), bits, {42});
     int32_t symbol = -1;
-    ASSERT_TRUE(zeros.d.HuffDecode(symbol));
+    ASSERT_TRUE(zeros.HuffDecode(symbol));
     EXPECT_EQ(symbol, 42);
     Reader ones({0xFE, 0xFE, 0x00, 0x00}, GetParam(), bits, {42});
-    EXPECT_FALSE(ones.d.HuffDecode(symbol));
-    EXPECT_TRUE(ones.d.HuffDecode(symbol));  // exactly 16 bits were consumed
+    EXPECT_FALSE(ones.HuffDecode(symbol));
+    EXPECT_TRUE(ones.HuffDecode(symbol));  // exactly 16 bits were consumed
     EXPECT_EQ(symbol, 42);
 }
 
@@ -130,11 +130,11 @@ TEST_P(BitReader, UnstuffsFF00AndFailsAtAMarkerInsideTheData) {
     EXPECT_EQ(r.Bits(8), 0xFF);
     EXPECT_EQ(r.Bits(8), 0x12);
     int32_t v = -1;
-    EXPECT_FALSE(r.d.ReceiveBits(4, v));
+    EXPECT_FALSE(r.bits.ReceiveBits(4, v));
     EXPECT_EQ(r.Offset(), 5u);  // FF D0 consumed
     EXPECT_EQ(r.Bits(8), 0xFF);  // then eight 1-bits, then the byte after the marker
     EXPECT_EQ(r.Bits(8), 0x34);
-    EXPECT_FALSE(r.d.ReceiveBits(1, v));  // the end
+    EXPECT_FALSE(r.bits.ReceiveBits(1, v));  // the end
 }
 
 TEST_P(BitReader, ReceivesAcrossBytesAndExtends) {
@@ -142,7 +142,7 @@ TEST_P(BitReader, ReceivesAcrossBytesAndExtends) {
     EXPECT_EQ(r.Bits(5), 0x14);                 // 10100, three bits of A5 left
     EXPECT_EQ(r.Bits(11), (0x5 << 8) | 0x3C);   // 101 00111100: exactly 11 bits
     int32_t bit = -1;
-    ASSERT_TRUE(r.d.ReadBit(bit));
+    ASSERT_TRUE(r.bits.ReadBit(bit));
     EXPECT_EQ(bit, 1);                          // the top bit of 81
     EXPECT_EQ(r.Bits(0), 0);
     EXPECT_EQ(JpegExtend(0, 1), -1);
@@ -154,14 +154,14 @@ TEST_P(BitReader, ReceivesAcrossBytesAndExtends) {
 
 TEST_P(BitReader, ReadBitOrMarkerGivesMinusOneAtAMarkerAndAtTheEnd) {
     Reader r({0x80, 0xFF, 0xD9, 0x40}, GetParam());
-    EXPECT_EQ(r.d.ReadBitOrMarker(), 1);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(r.d.ReadBitOrMarker(), 0);
-    EXPECT_EQ(r.d.ReadBitOrMarker(), -1);
+    EXPECT_EQ(r.bits.ReadBitOrMarker(), 1);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(r.bits.ReadBitOrMarker(), 0);
+    EXPECT_EQ(r.bits.ReadBitOrMarker(), -1);
     EXPECT_EQ(r.Offset(), 3u);
-    EXPECT_EQ(r.d.ReadBitOrMarker(), 0);  // no 1-bits left behind: the byte after the marker
-    EXPECT_EQ(r.d.ReadBitOrMarker(), 1);
-    for (int i = 0; i < 6; ++i) r.d.ReadBitOrMarker();
-    EXPECT_EQ(r.d.ReadBitOrMarker(), -1);
+    EXPECT_EQ(r.bits.ReadBitOrMarker(), 0);  // no 1-bits left behind: the byte after the marker
+    EXPECT_EQ(r.bits.ReadBitOrMarker(), 1);
+    for (int i = 0; i < 6; ++i) r.bits.ReadBitOrMarker();
+    EXPECT_EQ(r.bits.ReadBitOrMarker(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, BitReader, testing::Values(false, true),
@@ -192,27 +192,27 @@ TEST(JpegHuffman, LookUpAndReadAheadAgreeWithTheBitSerialReader) {
             int32_t a = -7, b = -7;
             bool okA, okB;
             if (kind < 2) {
-                okA = fast.d.HuffDecode(a);
-                okB = serial.d.HuffDecode(b);
+                okA = fast.HuffDecode(a);
+                okB = serial.HuffDecode(b);
             } else if (kind == 2) {
                 const int n = static_cast<int>(random() % 17);
-                okA = fast.d.ReceiveBits(n, a);
-                okB = serial.d.ReceiveBits(n, b);
+                okA = fast.bits.ReceiveBits(n, a);
+                okB = serial.bits.ReceiveBits(n, b);
             } else {
-                a = fast.d.ReadBitOrMarker();
-                b = serial.d.ReadBitOrMarker();
+                a = fast.bits.ReadBitOrMarker();
+                b = serial.bits.ReadBitOrMarker();
                 okA = okB = a >= 0;
             }
             ASSERT_EQ(okA, okB) << "round " << round << " step " << step;
             if (okA) {
                 ASSERT_EQ(a, b) << "round " << round << " step " << step;
             }
-            if (!okA && (serial.Offset() == data.size() || serial.d.m_nBitsLeft == 8)) {
+            if (!okA && (serial.Offset() == data.size() || serial.bits.m_nBitsLeft == 8)) {
                 // A failure at a marker or at the end happens at the same byte in both ways,
                 // and leaves the same state.
                 ASSERT_EQ(fast.Offset(), serial.Offset()) << "round " << round << " step " << step;
-                ASSERT_EQ(fast.d.m_nBitsLeft, serial.d.m_nBitsLeft);
-                ASSERT_EQ(fast.d.m_bitBuffer, serial.d.m_bitBuffer);
+                ASSERT_EQ(fast.bits.m_nBitsLeft, serial.bits.m_nBitsLeft);
+                ASSERT_EQ(fast.bits.m_bitBuffer, serial.bits.m_bitBuffer);
             }
         }
     }

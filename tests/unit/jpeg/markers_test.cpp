@@ -144,17 +144,16 @@ TEST(JpegMarkers, DqtScalesEachTableByThePrescale) {
     segment.push_back(0x12);
     for (int k = 0; k < 64; ++k) segment.insert(segment.end(), {0x03, 0xE8});
     CJpegDecoder d;
-    d.m_pCur = segment.data();
-    d.m_pEnd = segment.data() + segment.size();
-    ASSERT_TRUE(d.ReadQuantTables());
-    EXPECT_EQ(d.m_pCur, d.m_pEnd);
-    EXPECT_EQ(d.m_quant[1][0], 512 * 1 >> 2);    // zig-zag 0
-    EXPECT_EQ(d.m_quant[1][1], 710 * 2 >> 2);    // zig-zag 1 is natural 1
-    EXPECT_EQ(d.m_quant[1][8], 710 * 3 >> 2);    // zig-zag 2 is natural 8
-    EXPECT_EQ(d.m_quant[1][4], 511 * 15 >> 2);   // zig-zag 14 is natural 4
-    EXPECT_EQ(d.m_quant[1][63], 38 * 64 >> 2);
-    EXPECT_EQ(d.m_quant[2][9], 985 * 1000 >> 2);
-    EXPECT_EQ(d.m_quant[0][0], 0);  // never defined
+    uint32_t read = 0;
+    ASSERT_TRUE(d.ReadTablesSegment(0xDB, segment.data(), static_cast<uint32_t>(segment.size()), &read));
+    EXPECT_EQ(read, segment.size());
+    EXPECT_EQ(d.QuantTable(1)[0], 512 * 1 >> 2);    // zig-zag 0
+    EXPECT_EQ(d.QuantTable(1)[1], 710 * 2 >> 2);    // zig-zag 1 is natural 1
+    EXPECT_EQ(d.QuantTable(1)[8], 710 * 3 >> 2);    // zig-zag 2 is natural 8
+    EXPECT_EQ(d.QuantTable(1)[4], 511 * 15 >> 2);   // zig-zag 14 is natural 4
+    EXPECT_EQ(d.QuantTable(1)[63], 38 * 64 >> 2);
+    EXPECT_EQ(d.QuantTable(2)[9], 985 * 1000 >> 2);
+    EXPECT_EQ(d.QuantTable(0)[0], 0);  // never defined
 }
 
 TEST(JpegMarkers, ScanHeadersWithUnusableSelectorsFailSilently) {
@@ -217,4 +216,32 @@ TEST(JpegLayout, AFrameLargerThanTheProbedOneIsNotDecodedIntoTheBuffer) {
     EXPECT_EQ(d.info.m_nWidth, 0u);
     EXPECT_EQ(d.messages, std::vector<std::string>{kCannotShow});
     EXPECT_EQ(d.pixels, Bytes(d.pixels.size(), 0xAA));
+}
+
+TEST(JpegDecodeAlone, ShowsTheMessageOfTheSegmentThatFails) {
+    // The decode meets these frame headers (or the DAC before one) itself and says why it fails,
+    // even when no probe ran before it.
+    struct Case { const char* what; Bytes file; std::vector<std::string> messages; } cases[] = {
+        {"precision 1", JpegWriter().Soi().Segment(0xC0, {1, 0, 8, 0, 8, 1, 1, 0x11, 0}).Eoi().bytes(), {kCannotShow}},
+        {"length of two components",
+         JpegWriter().Soi().Segment(0xC0, {8, 0, 8, 0, 8, 1, 1, 0x11, 0, 2, 0x11, 0}).Eoi().bytes(), {kCannotShow}},
+        {"beyond the memory cap", JpegWriter().Soi().Sof(0xC2, 65535, 65535, {{1, 1, 1, 0}}).Eoi().bytes(), {kUnsupported}},
+        {"DAC before a bad frame header",
+         JpegWriter().Soi().Segment(0xCC, {0x00, 0x11}).Segment(0xC0, {1, 0, 8, 0, 8, 1, 1, 0x11, 0}).Eoi().bytes(),
+         {"Can not draw:M_DAC"}},
+    };
+    for (const Case& c : cases) {
+        Bytes buffer(8 * 24, 0xAA);
+        JpegImageInfo info = {7, 7};
+        AfxClearRecorded();
+        const int32_t result = JpegDecode(c.file.data(), uint32_t(c.file.size()), buffer.data() + 7 * 24, 24, &info);
+        std::vector<std::string> messages;
+        for (const CString& m : AfxRecordedMessages()) messages.push_back(m.ToUtf8());
+        AfxClearRecorded();
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_EQ(messages, c.messages) << c.what;
+        EXPECT_EQ(info.m_nWidth, 0u) << c.what;
+        EXPECT_EQ(info.m_nHeight, 0u) << c.what;
+        EXPECT_EQ(buffer, Bytes(buffer.size(), 0xAA)) << c.what;
+    }
 }

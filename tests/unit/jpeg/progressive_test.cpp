@@ -11,16 +11,6 @@ const char kCaption[] = "Progressive復号中...";
 // With quantiser 64 a DC-only block's pixels are 128 + 8 DC.
 constexpr int kQ = 64;
 
-int BlockGrey(const Decoded& d, int bx, int by) {
-    const int v = d.Grey(8 * bx, 8 * by);
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            if (d.Grey(8 * bx + x, 8 * by + y) != v) return -1;
-        }
-    }
-    return v;
-}
-
 ZigzagBlock Block(std::initializer_list<std::pair<int, int>> coefficients) {
     ZigzagBlock b = {};
     for (const auto& c : coefficients) b[c.first] = c.second;

@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/unit/imaging/bmp_builder.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/files.h"
 #include "imaging/halftone.h"
 
 namespace {
@@ -47,16 +47,6 @@ const testing::Environment* const kRemoveRunDir = testing::AddGlobalTestEnvironm
 
 std::string Temp(const std::string& name) { return RunDir() + name; }
 
-void Save(const std::string& path, const std::vector<BYTE>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<BYTE> Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 struct Outcome {
@@ -68,7 +58,7 @@ struct Outcome {
 Outcome Shell(const std::string& command) {
     const std::string errPath = Temp("stderr.txt");
     const int raw = std::system((command + " 2>" + errPath).c_str());
-    const std::vector<BYTE> err = Load(errPath);
+    const std::vector<BYTE> err = ReadWholeFile(errPath);
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), std::string(err.begin(), err.end())};
 }
 
@@ -82,7 +72,7 @@ std::vector<BYTE> MagickRgb(const std::string& path) {
     const std::string out = Temp("magick.rgb");
     std::remove(out.c_str());
     Shell("convert '" + path + "' -alpha off -depth 8 rgb:'" + out + "'");
-    return Load(out);
+    return ReadWholeFile(out);
 }
 
 // Renders a picture on a deep screen and compares the output's pixels with ImageMagick's
@@ -103,20 +93,6 @@ double Psnr(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
     return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
 }
 
-// The same BMP file stored top row first: negative height, rows in the other order.
-std::vector<BYTE> TopDownCopy(const std::vector<BYTE>& file) {
-    const uint32_t offBits = Le32(file, 10), width = Le32(file, 18), height = Le32(file, 22);
-    const size_t stride = (static_cast<size_t>(width) * Le16(file, 28) + 31) / 32 * 4;
-    std::vector<BYTE> out(file.begin(), file.begin() + offBits);
-    for (uint32_t y = height; y-- > 0;) {
-        out.insert(out.end(), file.begin() + offBits + y * stride, file.begin() + offBits + (y + 1) * stride);
-    }
-    out.insert(out.end(), file.begin() + offBits + height * stride, file.end());
-    const uint32_t negative = 0u - height;
-    for (int i = 0; i < 4; ++i) out[22 + i] = static_cast<BYTE>(negative >> (8 * i));
-    return out;
-}
-
 uint32_t Colour(uint32_t x, uint32_t y) { return (x * 19 % 256) << 16 | (y * 37 % 256) << 8 | ((x ^ y) * 11 % 256); }
 BYTE Index(uint32_t x, uint32_t y) { return static_cast<BYTE>((x / 2 + y) % 4); }
 
@@ -124,7 +100,7 @@ BYTE Index(uint32_t x, uint32_t y) { return static_cast<BYTE>((x / 2 + y) % 4); 
 
 TEST(AlbumRender, ArgumentsAndExitStatus) {
     const std::string good = Temp("good.bmp"), out = Temp("status_out.bmp");
-    Save(good, MakeBmp(TrueColourSpec(3, 2, Colour)));
+    WriteWholeFile(good, MakeBmp(TrueColourSpec(3, 2, Colour)));
     EXPECT_EQ(Render("").status, 2);
     EXPECT_EQ(Render(good).status, 2);
     EXPECT_EQ(Render("--screen-bits 16 " + good + " " + out).status, 2);
@@ -136,7 +112,7 @@ TEST(AlbumRender, ArgumentsAndExitStatus) {
     const std::string bad = Temp("bad.bmp");
     for (const std::vector<BYTE>& bytes : {std::vector<BYTE>{}, std::vector<BYTE>{'X', 'Y', 'Z'},
                                            std::vector<BYTE>{'B', 'M', 0, 0}}) {
-        Save(bad, bytes);
+        WriteWholeFile(bad, bytes);
         std::remove(out.c_str());
         const Outcome run = Render(bad + " " + out);
         EXPECT_EQ(run.status, 1) << run.err;
@@ -151,9 +127,9 @@ TEST(AlbumRender, ArgumentsAndExitStatus) {
 TEST(AlbumRender, DeepScreenOutputReadsBack) {
     const std::string picture = Temp("true.bmp"), out = Temp("true_out.bmp");
     const BmpSpec spec = TrueColourSpec(13, 6, Colour);
-    Save(picture, MakeBmp(spec));
+    WriteWholeFile(picture, MakeBmp(spec));
     ASSERT_EQ(Render("--screen-bits 32 " + picture + " " + out).status, 0);
-    const std::vector<BYTE> file = Load(out);
+    const std::vector<BYTE> file = ReadWholeFile(out);
     ASSERT_EQ(file.size(), 54u + 40u * 6u);
     EXPECT_EQ(Le16(file, 0), 0x4D42u);
     EXPECT_EQ(Le32(file, 2), file.size());
@@ -169,9 +145,9 @@ TEST(AlbumRender, EightBitScreens) {
     // A true-colour picture becomes halftone indices with the halftone table.
     const std::string picture = Temp("eight.bmp"), out = Temp("eight_out.bmp");
     const BmpSpec spec = TrueColourSpec(13, 6, Colour);
-    Save(picture, MakeBmp(spec));
+    WriteWholeFile(picture, MakeBmp(spec));
     ASSERT_EQ(Render("--screen-bits 8 " + picture + " " + out).status, 0);
-    std::vector<BYTE> file = Load(out);
+    std::vector<BYTE> file = ReadWholeFile(out);
     ASSERT_EQ(file.size(), 54u + 1024u + 16u * 6u);
     EXPECT_EQ(Le16(file, 28), 8u);
     EXPECT_EQ(Le32(file, 10), 1078u);
@@ -192,9 +168,9 @@ TEST(AlbumRender, EightBitScreens) {
     pal.clrUsed = 4;
     pal.colours = {0x000000, 0xFF0000, 0x00FF00, 0x123456};
     pal.pixels = Rows8(5, 3, Index);
-    Save(picture, MakeBmp(pal));
+    WriteWholeFile(picture, MakeBmp(pal));
     ASSERT_EQ(Render("--screen-bits 8 " + picture + " " + out).status, 0);
-    file = Load(out);
+    file = ReadWholeFile(out);
     ASSERT_EQ(file.size(), 54u + 1024u + 8u * 3u);
     EXPECT_EQ(Le32(file, 46), 4u);
     EXPECT_EQ(Le32(file, 54 + 12), 0x123456u);
@@ -240,7 +216,7 @@ TEST(AlbumRender, PicturesMadeByImageMagick) {
             const std::string picture = Temp("magick.bmp"), out = Temp("magick_out.bmp");
             ASSERT_EQ(Shell("convert '" + source + "' " + c.options + " " + form.coder + "'" + picture + "'").status, 0)
                 << c.name;
-            std::vector<std::vector<BYTE>> files = {Load(picture)};
+            std::vector<std::vector<BYTE>> files = {ReadWholeFile(picture)};
             ASSERT_EQ(Le32(files[0], 14), form.headerSize) << c.name << " " << form.coder;
             if (form.headerSize != 12) {
                 ASSERT_EQ(Le16(files[0], 28), c.bitCount) << c.name << " " << form.coder;
@@ -249,7 +225,7 @@ TEST(AlbumRender, PicturesMadeByImageMagick) {
             }
             for (size_t i = 0; i < files.size(); ++i) {
                 const std::string what = std::string(c.name) + " " + form.coder + (i == 1 ? " top-down" : "");
-                Save(picture, files[i]);
+                WriteWholeFile(picture, files[i]);
                 const Outcome run = Render("--screen-bits 24 '" + picture + "' '" + out + "'");
                 ASSERT_EQ(run.status, 0) << what << ": " << run.err;
                 const std::vector<BYTE> expected = MagickRgb(picture), ours = MagickRgb(out);
@@ -260,8 +236,8 @@ TEST(AlbumRender, PicturesMadeByImageMagick) {
                 EXPECT_TRUE(ours == expected) << what << ": pixels differ from ImageMagick's, PSNR " << psnr;
                 minimum = std::min(minimum, psnr);
                 ++pictures;
-                if (first.empty()) first = Load(out);
-                else EXPECT_TRUE(Load(out) == first) << what << ": not the output of the picture's first form";
+                if (first.empty()) first = ReadWholeFile(out);
+                else EXPECT_TRUE(ReadWholeFile(out) == first) << what << ": not the output of the picture's first form";
             }
         }
     }
@@ -298,7 +274,7 @@ TEST(AlbumRender, CraftedRleAndBitfieldsAgainstImageMagick) {
         spec.colours = colours;
         spec.clrUsed = 16;
         spec.pixels = c.data;
-        Save(picture, MakeBmp(spec));
+        WriteWholeFile(picture, MakeBmp(spec));
         ExpectSameAsMagick(picture, c.name);
     }
     BmpSpec masks;
@@ -308,7 +284,7 @@ TEST(AlbumRender, CraftedRleAndBitfieldsAgainstImageMagick) {
     masks.compression = 3;
     masks.masks = {0xF800, 0x07E0, 0x001F};
     for (int i = 0; i < 24; ++i) masks.pixels.push_back(static_cast<BYTE>(i * 37 + 11));
-    Save(picture, MakeBmp(masks));
+    WriteWholeFile(picture, MakeBmp(masks));
     ExpectSameAsMagick(picture, "16-bit 5-6-5");
 }
 
@@ -344,7 +320,7 @@ namespace {
 
 std::vector<BYTE> Photo() {
     const char* fixtures = std::getenv("ALBUM_FIXTURES");
-    return Load(std::string(fixtures ? fixtures : "tests/fixtures") + "/imaging/photo-100x75.jpg");
+    return ReadWholeFile(std::string(fixtures ? fixtures : "tests/fixtures") + "/imaging/photo-100x75.jpg");
 }
 
 // The frame header's type code and precision byte.
@@ -361,22 +337,22 @@ TEST(AlbumRender, JpegPicturesCutToTheirFrame) {
     const std::string picture = Temp("photo.jpg"), out = Temp("photo_out.bmp");
     const std::vector<BYTE> photo = Photo();
     ASSERT_FALSE(photo.empty()) << "the fixture photo-100x75.jpg is missing";
-    Save(picture, photo);
+    WriteWholeFile(picture, photo);
     Outcome run = Render("--screen-bits 24 " + picture + " " + out);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::vector<BYTE> deep = Load(out);
+    const std::vector<BYTE> deep = ReadWholeFile(out);
     ASSERT_EQ(deep.size(), 22554u);
     EXPECT_EQ(Le32(deep, 18), 100u);
     EXPECT_EQ(Le32(deep, 22), 75u);
     ASSERT_EQ(Render("--screen-bits 8 " + picture + " " + out).status, 0);
-    EXPECT_EQ(Load(out).size(), 8578u);
+    EXPECT_EQ(ReadWholeFile(out).size(), 8578u);
 
     // The same rows as the reference decoder's, bottom row first, within its rounding.
     if (std::system("command -v djpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "djpeg is not installed";
     const std::string reference = Temp("photo_djpeg.bmp");
     ASSERT_EQ(Shell("djpeg -dct int -nosmooth -bmp -outfile " + reference + " " + picture).status, 0);
-    const std::vector<BYTE> expected = Load(reference);
+    const std::vector<BYTE> expected = ReadWholeFile(reference);
     ASSERT_EQ(expected.size() - Le32(expected, 10), 22500u);
     const std::vector<BYTE> ours(deep.begin() + 54, deep.end());
     const std::vector<BYTE> theirs(expected.begin() + Le32(expected, 10), expected.end());
@@ -390,14 +366,14 @@ TEST(AlbumRender, DecoderMessagesGoToStderr) {
     ASSERT_NE(sof, 0u);
     // An extended sequential frame probes but is not decoded: shown (black) with the decoder's word.
     jpeg[sof] = 0xC1;
-    Save(picture, jpeg);
+    WriteWholeFile(picture, jpeg);
     Outcome run = Render(picture + " " + out);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.err.find("message: この画像ファイルには対応していません。\n"), std::string::npos) << run.err;
     // A precision of 1 bit is refused by the probe: not shown.
     jpeg[sof] = 0xC0;
     jpeg[sof + 3] = 1;
-    Save(picture, jpeg);
+    WriteWholeFile(picture, jpeg);
     std::remove(out.c_str());
     run = Render(picture + " " + out);
     EXPECT_EQ(run.status, 1);

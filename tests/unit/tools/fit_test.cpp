@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "imaging/render.h"
-#include "tests/unit/imaging/bmp_builder.h"
+#include "tests/support/bmp_builder.h"
 #include "tools/album-pack/fit.h"
 
 namespace {

@@ -4,26 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/unit/album/parsed_album.h"
 #include "tools/album-pack/pack.h"
 
 namespace fs = std::filesystem;
-
-inline std::vector<BYTE> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const fs::path& path, const std::vector<BYTE>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 class AlbumPack : public ::testing::Test {
 protected:
@@ -36,7 +25,7 @@ protected:
 
     std::string Picture(const std::string& utf8Name, const std::vector<BYTE>& bytes) {
         fs::create_directories((m_dir / fs::u8path(utf8Name)).parent_path());
-        WriteBytes(m_dir / fs::u8path(utf8Name), bytes);
+        EXPECT_TRUE(WriteWholeFile(m_dir / fs::u8path(utf8Name), bytes)) << utf8Name;
         return Path(utf8Name);
     }
     std::string Path(const std::string& utf8Name) const { return (m_dir / fs::u8path(utf8Name)).u8string(); }
@@ -53,7 +42,7 @@ protected:
         return RunAlbumPack(args, m_out, m_err);
     }
     ParsedAlbum Written() const {
-        return ParsedAlbum(ReadBytes(m_dir / "out" / "139.bin"), ReadBytes(m_dir / "out" / "138.bin"));
+        return ParsedAlbum(ReadWholeFile(m_dir / "out" / "139.bin"), ReadWholeFile(m_dir / "out" / "138.bin"));
     }
 
     fs::path m_dir;

@@ -3,7 +3,7 @@
 #include "tests/unit/tools/pack_fixture.h"
 
 #include "album/format_number.h"
-#include "tests/unit/imaging/bmp_builder.h"
+#include "tests/support/bmp_builder.h"
 #include "tools/album-pack/fit.h"
 
 namespace {
@@ -174,7 +174,7 @@ TEST_F(AlbumPack, TakesPicturesFromAList) {
         Picture(name, pictures.back());
     }
     list = "\xEF\xBB\xBF" + list;
-    WriteBytes(m_dir / "list.txt", std::vector<BYTE>(list.begin(), list.end()));
+    ASSERT_TRUE(WriteWholeFile(m_dir / "list.txt", std::vector<BYTE>(list.begin(), list.end())));
     ASSERT_EQ(Pack({"@" + Path("list.txt")}), 0) << m_err.str();
     ParsedAlbum album = Written();
     ASSERT_TRUE(album.ok);

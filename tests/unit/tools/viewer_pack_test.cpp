@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/unit/album/parsed_album.h"
 #include "tests/unit/tools/pe_headers.h"
 #include "tests/unit/tools/win32_process.h"
@@ -42,11 +41,6 @@ private:
     HMODULE m_h;
 };
 
-std::vector<BYTE> ReadBytes(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A small photograph the viewer shows.
 std::wstring FixturePicture() {
     const char* root = std::getenv("ALBUM_FIXTURES");
@@ -76,7 +70,7 @@ protected:
 };
 
 TEST_F(ViewerPack, ReplacesTheAlbumBlocksInEveryLanguageAndKeepsTheRest) {
-    const std::vector<BYTE> jpeg = ReadBytes(FixturePicture());
+    const std::vector<BYTE> jpeg = ReadWholeFile(FixturePicture());
     ASSERT_FALSE(jpeg.empty()) << "the fixture photo-100x75.jpg (ALBUM_FIXTURES)";
     ASSERT_TRUE(CopyFileW(FixturePicture().c_str(), (m_dir + L"写真.jpg").c_str(), FALSE));
 
@@ -111,13 +105,13 @@ TEST_F(ViewerPack, TheCopysHeadersFindItsSymbolTable) {
     ASSERT_TRUE(CopyFileW(FixturePicture().c_str(), (m_dir + L"写真.jpg").c_str(), FALSE)) << "the fixture photo-100x75.jpg (ALBUM_FIXTURES)";
     for (const wchar_t* viewer : {L"AlbumViewer.exe", L"pack_target.exe"}) {
         SCOPED_TRACE(CString(viewer).ToUtf8());
-        const std::vector<BYTE> original = ReadBytes(m_bin + viewer);
+        const std::vector<BYTE> original = ReadWholeFile(m_bin + viewer);
         const PeHeaders before = ReadPeHeaders(original);
         ASSERT_EQ(before.Problem(), "");
         ASSERT_GT(before.symbolCount, 0u) << "a test build carries symbols";
         const std::wstring output = m_dir + L"new.exe";
         ASSERT_EQ(RunAndWait(Pack(m_bin + viewer, output)), 0u);
-        const std::vector<BYTE> copy = ReadBytes(output);
+        const std::vector<BYTE> copy = ReadWholeFile(output);
         ASSERT_NE(copy.size(), original.size());
         const PeHeaders after = ReadPeHeaders(copy);
         EXPECT_EQ(after.Problem(), "");

@@ -1,4 +1,4 @@
-#include "bmp_builder.h"
+#include "tests/support/bmp_builder.h"
 
 namespace {
 
@@ -95,3 +95,16 @@ std::vector<BYTE> Rows8(uint32_t width, uint32_t height, BYTE (*index)(uint32_t,
 
 uint32_t Le16(const std::vector<BYTE>& b, size_t o) { return b[o] | b[o + 1] << 8; }
 uint32_t Le32(const std::vector<BYTE>& b, size_t o) { return Le16(b, o) | Le16(b, o + 2) << 16; }
+
+std::vector<BYTE> TopDownCopy(const std::vector<BYTE>& file) {
+    const uint32_t offBits = Le32(file, 10), width = Le32(file, 18), height = Le32(file, 22);
+    const size_t stride = (static_cast<size_t>(width) * Le16(file, 28) + 31) / 32 * 4;
+    std::vector<BYTE> out(file.begin(), file.begin() + offBits);
+    for (uint32_t y = height; y-- > 0;) {
+        out.insert(out.end(), file.begin() + offBits + y * stride, file.begin() + offBits + (y + 1) * stride);
+    }
+    out.insert(out.end(), file.begin() + offBits + height * stride, file.end());
+    const uint32_t negative = 0u - height;
+    for (int i = 0; i < 4; ++i) out[22 + i] = static_cast<BYTE>(negative >> (8 * i));
+    return out;
+}

@@ -31,6 +31,10 @@ BmpSpec TrueColourSpec(uint32_t width, uint32_t height, uint32_t (*colour)(uint3
 std::vector<BYTE> Rows24(uint32_t width, uint32_t height, uint32_t (*colour)(uint32_t x, uint32_t y));
 std::vector<BYTE> Rows8(uint32_t width, uint32_t height, BYTE (*index)(uint32_t x, uint32_t y));
 
+// The same uncompressed BMP file (any header but the core one) stored top row first: the height
+// negated and the rows in the other order.
+std::vector<BYTE> TopDownCopy(const std::vector<BYTE>& file);
+
 // Reads the little-endian 16- or 32-bit value at offset.
 uint32_t Le16(const std::vector<BYTE>& b, size_t offset);
 uint32_t Le32(const std::vector<BYTE>& b, size_t offset);

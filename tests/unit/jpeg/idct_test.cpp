@@ -1,0 +1,93 @@
+// The inverse DCT on its own: exact integers of the fixed-point transform (both builds), its
+// distance from the real transform, and the DC-only shortcut of the scans.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "decode_helper.h"
+#include "jpeg/idct.h"
+#include "jpeg/tables.h"
+
+namespace {
+
+const double kPi = std::acos(-1.0);
+
+}  // namespace
+
+TEST(JpegIdct, DcOnlyBlocksGiveEqualSamples) {
+    // 128 * Q0 * DC (x 1024) plus the level shift: Q0 = 16 and DC = 10 give 148.
+    EXPECT_EQ(BlockGrey(DecodeJpeg(GreyDcPicture(8, 8, 16, {10})), 0, 0), 148);
+    EXPECT_EQ(BlockGrey(DecodeJpeg(GreyDcPicture(8, 8, 16, {0})), 0, 0), 128);
+    // The full transform of a DC-only block agrees with the shortcut the scans take.
+    int32_t coef[64] = {10}, quant[64], out[64];
+    for (int i = 0; i < 64; ++i) quant[i] = (kIdctScale[i] * 16) >> 2;
+    for (const NamedKernels& k : BothKernels()) {
+        k.kernels.m_pInverseDct(coef, quant, 8, 131072, out);
+        for (int i = 0; i < 64; ++i) EXPECT_EQ(out[i], 128 * 16 * 10 + 131072) << k.name;
+    }
+}
+
+TEST(JpegIdct, FollowsTheTransformWithinItsRounding) {
+    std::mt19937 random(7);
+    int32_t quant[64];
+    for (int i = 0; i < 64; ++i) quant[i] = (kIdctScale[i] * 16) >> 2;
+    double worst = 0;
+    for (int round = 0; round < 200; ++round) {
+        int32_t coef[64], out[64];
+        for (int& c : coef) c = random() % 3 ? 0 : static_cast<int>(random() % 9) - 4;
+        coef[0] = static_cast<int>(random() % 101) - 50;
+        JpegInverseDct(coef, quant, 8, 0, out);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                double sum = 0;
+                for (int v = 0; v < 8; ++v) {
+                    for (int u = 0; u < 8; ++u) {
+                        const double cu = u ? 1 : std::sqrt(0.5), cv = v ? 1 : std::sqrt(0.5);
+                        sum += cu * cv * coef[8 * v + u] * 16 * std::cos((2 * x + 1) * u * kPi / 16) *
+                               std::cos((2 * y + 1) * v * kPi / 16);
+                    }
+                }
+                worst = std::max(worst, std::fabs(out[8 * y + x] / 1024.0 - sum / 4));
+            }
+        }
+    }
+    EXPECT_LT(worst, 0.6);  // pixels; the truncated prescale alone costs up to 0.5
+}
+
+TEST(JpegIdct, GivesTheExactIntegersOfTheFixedPointTransform) {
+    // Quantisers of a table of 5s after DQT's prescale, and a block with coefficients of both
+    // signs in every row and column: a multiplier off by one, a floor or shift in place of the
+    // truncating division, a division split into two, or the rows transformed first all change
+    // some of these samples.
+    const int32_t quant[64] = {
+        640, 887, 835, 752, 638, 502, 346, 176, 887, 1231, 1158, 1043, 887, 696, 480, 243,
+        835, 1158, 1092, 982, 835, 656, 452, 230, 752, 1043, 982, 883, 752, 591, 406, 207,
+        638, 887, 835, 752, 638, 502, 346, 176, 502, 696, 656, 591, 502, 395, 271, 137,
+        346, 480, 452, 406, 346, 271, 186, 95, 176, 243, 230, 207, 176, 137, 95, 47,
+    };
+    int32_t coef[64] = {};
+    const std::pair<int, int> nonzero[] = {
+        {0, -61}, {1, 29}, {2, -13}, {3, 7}, {5, -5}, {7, 3}, {8, -22}, {9, 9}, {10, -6}, {11, 2},
+        {16, 4}, {17, -3}, {24, -3}, {26, 1}, {33, -1}, {40, 1}, {43, -2}, {46, -1}, {59, 2}, {63, 1},
+    };
+    for (const auto& c : nonzero) coef[c.first] = c.second;
+    const int32_t expected[64] = {
+        94100, 96544, 92592, 86616, 95776, 68236, 39044, 19924, 100408, 99077, 95709, 88852, 97172,
+        73687, 37591, 19632, 106725, 105689, 101271, 92700, 104258, 76347, 46433, 26057, 103896, 111735,
+        106919, 99985, 100739, 75929, 53669, 43632, 114962, 108042, 101839, 90538, 106926, 88059, 63344,
+        48858, 115525, 117561, 111105, 101633, 107429, 91853, 74941, 70873, 121618, 124824, 118939,
+        109862, 121190, 103299, 94186, 88578, 124222, 124815, 121655, 114498, 128018, 116981, 103109,
+        99822,
+    };
+    for (const NamedKernels& k : BothKernels()) {
+        int32_t out[64];
+        k.kernels.m_pInverseDct(coef, quant, 8, 131072, out);
+        for (int i = 0; i < 64; ++i) EXPECT_EQ(out[i], expected[i]) << k.name << ", sample " << i;
+        // The same block in zig-zag order.
+        int32_t zigzag[64];
+        for (int i = 0; i < 64; ++i) zigzag[i] = coef[kZigzag[i]];
+        k.kernels.m_pInverseDctZigzag(zigzag, quant, 131072, out);
+        for (int i = 0; i < 64; ++i) EXPECT_EQ(out[i], expected[i]) << k.name << ", zig-zag, sample " << i;
+    }
+}
