@@ -6,7 +6,8 @@
 
 #include "framework/cstring.h"
 
-// Shows text in a message box with the application title as caption; returns the button id.
+// Shows text in a message box with the application title as caption; returns the button id. On
+// Windows a box with OK alone that names no icon shows the exclamation mark.
 int AfxMessageBox(const CString& text, UINT nType = MB_OK);
 // Sets the main window's caption (AfxGetMainWnd()->SetWindowText on Windows).
 void AfxSetMainWindowText(const CString& text);

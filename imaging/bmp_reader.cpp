@@ -109,6 +109,32 @@ void ChoosePath(const BYTE* file, uint32_t length, uint32_t offBits, int screenB
     out->bMakeBitmap = sourceReady && DibCanBeMade(h, &out->nStride, &bytes);
 }
 
+// Copies rows of `stride` bytes from a top-down source into bottom-up rows, the source's first
+// row last; a short source fills the rows it reaches, from the top. True when all rows were there.
+bool CopyRowsTurned(const BYTE* src, uint32_t srcBytes, BYTE* dst, uint32_t stride, uint32_t height) {
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint64_t start = static_cast<uint64_t>(y) * stride;
+        if (start >= srcBytes) return false;
+        const uint32_t have = static_cast<uint32_t>(std::min<uint64_t>(stride, srcBytes - start));
+        std::memcpy(dst + static_cast<size_t>(height - 1 - y) * stride, src + start, have);
+        if (have < stride) return false;
+    }
+    return true;
+}
+
+// A top-down 24-bit picture is dithered from a bottom-up copy of its rows, so that every pixel
+// meets the same threshold as in the same picture stored bottom-up.
+int DitherTopDown(const BmpDisplay& pic, BYTE* bits, uint32_t stride) {
+    const uint32_t height = pic.imageInfo.m_nHeight;
+    const size_t bytes = static_cast<size_t>(pic.nSourceStride) * height;
+    BYTE* turned = new (std::nothrow) BYTE[bytes];
+    if (!turned) return 0;
+    CopyRowsTurned(pic.pPixels, pic.nPixelBytes, turned, pic.nSourceStride, height);  // Prepare checked the size
+    HalftoneDither(turned, bits, pic.imageInfo.m_nWidth, height, pic.nSourceStride, stride);
+    delete[] turned;
+    return 1;
+}
+
 }  // namespace
 
 BOOL BmpPrepare(const BYTE* file, uint32_t length, int screenBits, DibInfo* bmi, BmpDisplay* out) {
@@ -171,36 +197,6 @@ BOOL BmpPrepare(const BYTE* file, uint32_t length, int screenBits, DibInfo* bmi,
     ChoosePath(file, length, offBits, screenBits, table, n, masks, bmi, out);
     return TRUE;
 }
-
-namespace {
-
-// Copies rows of `stride` bytes from a top-down source into bottom-up rows, the source's first
-// row last; a short source fills the rows it reaches, from the top. True when all rows were there.
-bool CopyRowsTurned(const BYTE* src, uint32_t srcBytes, BYTE* dst, uint32_t stride, uint32_t height) {
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint64_t start = static_cast<uint64_t>(y) * stride;
-        if (start >= srcBytes) return false;
-        const uint32_t have = static_cast<uint32_t>(std::min<uint64_t>(stride, srcBytes - start));
-        std::memcpy(dst + static_cast<size_t>(height - 1 - y) * stride, src + start, have);
-        if (have < stride) return false;
-    }
-    return true;
-}
-
-// A top-down 24-bit picture is dithered from a bottom-up copy of its rows, so that every pixel
-// meets the same threshold as in the same picture stored bottom-up.
-int DitherTopDown(const BmpDisplay& pic, BYTE* bits, uint32_t stride) {
-    const uint32_t height = pic.imageInfo.m_nHeight;
-    const size_t bytes = static_cast<size_t>(pic.nSourceStride) * height;
-    BYTE* turned = new (std::nothrow) BYTE[bytes];
-    if (!turned) return 0;
-    CopyRowsTurned(pic.pPixels, pic.nPixelBytes, turned, pic.nSourceStride, height);  // Prepare checked the size
-    HalftoneDither(turned, bits, pic.imageInfo.m_nWidth, height, pic.nSourceStride, stride);
-    delete[] turned;
-    return 1;
-}
-
-}  // namespace
 
 int BmpFill(const BmpDisplay& pic, BYTE* bits, uint32_t stride) {
     const uint32_t width = pic.imageInfo.m_nWidth;

@@ -1,5 +1,7 @@
 // Baseline scans (T.81 F.2): restart intervals and the resynchronisation after damage,
 // interleaved MCUs and non-interleaved data units, and one block's coefficients.
+#include <cstring>
+
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 #include "jpeg/idct.h"
@@ -93,6 +95,30 @@ bool CJpegDecoder::DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu
     return true;
 }
 
+// One MCU, or one data unit of a one-component scan, of a frame kept whole: each block into its
+// place in the planes, dequantised in natural order.
+bool CJpegDecoder::DecodePlaneUnit(uint32_t unit) {
+    const uint32_t row = unit / m_nMcusPerRow, column = unit % m_nMcusPerRow;
+    const uint32_t v = m_nScanComponents == 1 ? m_pFrameComponents[m_pScanComponents[0].m_nIndex - 1].m_nV : 1;
+    const uint32_t mcuRow = row / v;
+    if (mcuRow < m_planes.m_nMcuRows && mcuRow >= m_nRowsDecoded) m_nRowsDecoded = mcuRow + 1;
+    JpegBitReader bits = LoadBits();
+    bool ok = true;
+    for (uint32_t i = 0; ok && i < m_nScanComponents; ++i) {
+        JpegScanComponent& c = m_pScanComponents[i];
+        const int32_t* quant = m_quant[c.m_nTq];
+        for (int b = 0; ok && b < c.m_nBlocks; ++b) {
+            int32_t* block = ScanBlock(c, row, column, b);
+            std::memset(block, 0, 64 * sizeof(int32_t));
+            int kEnd = 0;
+            ok = DecodeBlockBits(bits, m_dcTables[c.m_nTd], m_acTables[c.m_nTa], c.m_nDcPred, block, kEnd);
+            for (int k = 0; k < 64; ++k) block[k] *= quant[k];
+        }
+    }
+    SaveBits(bits);
+    return ok;
+}
+
 // A failing component marks the MCU as failed; the others are still decoded.
 bool CJpegDecoder::DecodeMcu() {
     BYTE* mcu = UnitAddress(m_nIntervalIndex * m_nRestartInterval + m_nMcuInInterval);
@@ -130,7 +156,9 @@ bool CJpegDecoder::DecodeInterval(uint32_t count) {
     m_nMcuInInterval = 0;
     for (uint32_t n = 0; n < count; ++n) {
         bool ok = true;
-        if (m_bInterleaved) {
+        if (m_bRowOutput) {
+            ok = DecodePlaneUnit(m_nIntervalIndex * m_nRestartInterval + m_nMcuInInterval);
+        } else if (m_bInterleaved) {
             ok = DecodeMcu();
         } else {
             BYTE* unit = UnitAddress(m_nIntervalIndex * m_nRestartInterval + m_nMcuInInterval);

@@ -59,8 +59,8 @@ JPEG_ALWAYS_INLINE void StoreCb(const int32_t* chroma, const int32_t (*luma)[64]
             JpegV8 y, cb;
             JpegLoadV8(y, luma[b] + (r & 7) * 8);
             ChromaForBlock<H>(cb, chroma + (r / V) * 8, bx);
-            JpegV8 blue = y + JPEG_DIV1024(cb * 1815);
-            JpegStoreV8(greenPartial[b] + (r & 7) * 8, y - JPEG_DIV1024(cb * 352));
+            JpegV8 blue = y + JPEG_DIV1024(cb * kJpegCbBlue);
+            JpegStoreV8(greenPartial[b] + (r & 7) * 8, y - JPEG_DIV1024(cb * kJpegCbGreen));
             JpegClampV8(blue);
             BYTE* px = row + 24 * bx;
             for (int x = 0; x < 8; ++x) px[3 * x] = static_cast<BYTE>(blue[x]);
@@ -80,8 +80,8 @@ JPEG_ALWAYS_INLINE void StoreCr(const int32_t* chroma, const int32_t (*luma)[64]
             JpegLoadV8(y, luma[b] + (r & 7) * 8);
             JpegLoadV8(g, greenPartial[b] + (r & 7) * 8);
             ChromaForBlock<H>(cr, chroma + (r / V) * 8, bx);
-            JpegV8 red = y + JPEG_DIV1024(cr * 1436);
-            JpegV8 green = g - JPEG_DIV1024(cr * 731);
+            JpegV8 red = y + JPEG_DIV1024(cr * kJpegCrRed);
+            JpegV8 green = g - JPEG_DIV1024(cr * kJpegCrGreen);
             JpegClampV8(red);
             JpegClampV8(green);
             BYTE* px = row + 24 * bx;
@@ -132,14 +132,14 @@ void JpegStoreChromaBlock(int index, const int32_t* chroma, const int32_t (*luma
     if (index == 2) {
         ForEachPlacedMcuPixel(shape, out, stride, [&](BYTE* px, int b, int s, int c) {
             const int32_t y = luma[b][s], cb = chroma[c];
-            px[0] = JpegClamp(y + cb * 1815 / 1024);
-            greenPartial[b][s] = y - cb * 352 / 1024;
+            px[0] = JpegClamp(y + cb * kJpegCbBlue / 1024);
+            greenPartial[b][s] = y - cb * kJpegCbGreen / 1024;
         });
     } else {
         ForEachPlacedMcuPixel(shape, out, stride, [&](BYTE* px, int b, int s, int c) {
             const int32_t y = luma[b][s], cr = chroma[c];
-            px[2] = JpegClamp(y + cr * 1436 / 1024);
-            px[1] = JpegClamp(greenPartial[b][s] - cr * 731 / 1024);
+            px[2] = JpegClamp(y + cr * kJpegCrRed / 1024);
+            px[1] = JpegClamp(greenPartial[b][s] - cr * kJpegCrGreen / 1024);
         });
     }
 }
@@ -165,11 +165,11 @@ void JpegMergeChromaBlock(int index, const int32_t* chroma, JpegMcuShape shape, 
             const int32_t v = chroma[(r / shape.m_nMaxV) * 8 + c / shape.m_nMaxH];
             BYTE* px = row + 3 * c;
             if (index == 2) {
-                px[0] = JpegClamp(px[0] * 1024 + v * 1815 / 1024);
-                px[1] = JpegClamp(px[1] * 1024 - v * 352 / 1024);
+                px[0] = JpegClamp(px[0] * 1024 + v * kJpegCbBlue / 1024);
+                px[1] = JpegClamp(px[1] * 1024 - v * kJpegCbGreen / 1024);
             } else {
-                px[2] = JpegClamp(px[2] * 1024 + v * 1436 / 1024);
-                px[1] = JpegClamp(px[1] * 1024 - v * 731 / 1024);
+                px[2] = JpegClamp(px[2] * 1024 + v * kJpegCrRed / 1024);
+                px[1] = JpegClamp(px[1] * 1024 - v * kJpegCrGreen / 1024);
             }
         }
     }

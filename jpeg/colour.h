@@ -10,6 +10,12 @@
 #include "framework/types.h"
 #include "jpeg/simd.h"
 
+// YCbCr to RGB (T.81 leaves the colour space to JFIF): 1.772, 0.344, 0.714 and 1.402, times 1024.
+constexpr int32_t kJpegCbBlue = 1815;
+constexpr int32_t kJpegCbGreen = 352;
+constexpr int32_t kJpegCrGreen = 731;
+constexpr int32_t kJpegCrRed = 1436;
+
 // A sample x 1024 to a byte: below 0 gives 0, 255 x 1024 or more gives 255.
 // (Written as min and max, which vectorise: v >> 10 reaches 255 exactly from 261120 on.)
 inline BYTE JpegClamp(int32_t v) {
@@ -61,3 +67,13 @@ void JpegStorePlanes1x1Avx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t
 void JpegStorePlanes2x1Avx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow);
 void JpegStorePlanes2x2Avx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow);
 #endif
+
+// What a frame's components mean. Three are YCbCr unless an Adobe APP14 segment says transform
+// 0 or their ids are 'R', 'G', 'B'; four are CMYK (no Adobe segment, or transform 0) or YCCK,
+// stored inverted as Adobe writes them (255 is no ink). One and two components show the first
+// as grey.
+enum JpegColourSpace { kJpegGrey, kJpegYCbCr, kJpegRgb, kJpegCmyk, kJpegYcck };
+
+// The output of frames kept whole (jpeg/rows.cpp): one row of 8-bit samples per component,
+// upsampled to the picture's width, to `width` BGR pixels at out.
+void JpegConvertRow(JpegColourSpace space, const BYTE* const* rows, BYTE* out, uint32_t width);

@@ -9,6 +9,7 @@
 #include "framework/cstring.h"
 #include "framework/types.h"
 #include "jpeg/bits.h"
+#include "jpeg/colour.h"
 #include "jpeg/jpeg.h"
 #include "jpeg/kernels.h"
 
@@ -36,14 +37,24 @@ struct JpegScanComponent {
     int32_t m_nDcPred;
 };
 
-// The coefficient planes of a progressive frame and the state its scans share.
+// The coefficient planes of a frame kept whole until its end: a progressive frame, or a baseline
+// frame the block stages do not place (jpeg/rows.cpp outputs those). Plane i
+// belongs to frame component i (Cb and Cr planes of 1x1 exist even when the frame has fewer
+// components) and holds Hi x Vi blocks per MCU, in rows of Hi x MCUs-per-row blocks; a scan of
+// one component fills its top-left ceil(ceil(X Hi / Hmax) / 8) blocks of each row. Blocks hold
+// 64 coefficients in zig-zag order while the scans fill them, samples (x 1024, natural order)
+// once the end of the frame has transformed them in place.
+struct JpegPlanes {
+    int32_t* m_pBlocks[4];
+    uint32_t m_nRowBlocks[4];
+    uint32_t m_nMcusPerRow, m_nMcuRows;
+    // Baseline frames kept whole store each block in natural order, already dequantised (tables
+    // may change between scans); progressive frames keep the coefficients as the scans left them.
+    bool m_bDequantised;
+};
+
+// The state the scans of a progressive frame share.
 struct JpegProgressive {
-    // Luminance, Cb, Cr: blocks of 64 coefficients, in zig-zag order while the scans fill them,
-    // samples (x 1024, natural order) once the end of the frame has transformed them in place.
-    int32_t* m_pPlanes[3];
-    uint32_t m_nMcusPerRow;   // of the frame
-    uint32_t m_nRowBlocks;    // blocks in a luminance plane row: maxH x MCUs per row
-    int m_nRowPadBlock;       // 1 when a luminance-only scan steps over a block at row end
     uint32_t m_nEobRun;
     bool m_bStatus;           // result of the last read, header or marker that counts
     uint8_t m_nExpectedRst;
@@ -82,7 +93,10 @@ private:
     bool ReadQuantTables();
     bool ParseScanHeader();
     int32_t DecodeFrame();
-    bool IsSupportedLayout() const;
+    bool IsSupportedFrame() const;
+    bool IsBlockLayout() const;
+    JpegColourSpace ColourSpace() const;
+    int32_t DecodeScans();
 
     // Huffman tables (huffman.cpp). The scans read bits through local JpegBitReader copies.
     bool ReadHuffmanTables();
@@ -96,6 +110,7 @@ private:
     bool DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu);
     bool DecodeDataUnit(JpegScanComponent& component, BYTE* unit);
     bool DecodeAndTransform(JpegScanComponent& component, int32_t* samples);
+    bool DecodePlaneUnit(uint32_t unit);
     BYTE* UnitAddress(uint32_t unit) const;
 
     // Progressive frames (progressive.cpp, progressive_scans.cpp, reconstruct.cpp).
@@ -108,10 +123,15 @@ private:
     bool AcFirstScan(JpegProgressive& p);
     bool AcRefineScan(JpegProgressive& p);
     bool AcRefineScanByCoefficient(JpegProgressive& p);
-    int32_t* DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu, uint32_t mcuRow,
-                     uint32_t mcuColumn, int b) const;
-    int32_t* AcBlock(const JpegProgressive& p, uint32_t step) const;
+    bool AllocatePlanes();
+    void FreePlanes();
+    int32_t* ScanBlock(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn, int b) const;
+    int32_t* AcBlock(uint32_t step) const;
     void InverseTransformPlane(int component, int32_t* plane);
+
+    // Output of frames kept whole (rows.cpp): MCU rows firstRow .. endRow - 1, each on its own.
+    void OutputRows(uint32_t firstRow, uint32_t endRow) const;
+    void TransformRow(int component, uint32_t mcuRow, BYTE* samples, size_t lineBytes) const;
 
     void ShowMessage(const wchar_t* text) const;
 
@@ -135,10 +155,12 @@ private:
     uint32_t m_nIntervalIndex;
     uint8_t m_nScanComponents;
     JpegScanComponent* m_pScanComponents;
+    uint32_t m_nScanBlocks;  // blocks per MCU of the current scan
     uint32_t m_nSpectralStart, m_nSpectralEnd;
     uint8_t m_nApproxHigh, m_nApproxLow;
     JpegHuffTable m_acTables[4];
     JpegHuffTable m_dcTables[4];
+    JpegPlanes m_planes;
     // The bit reader's state between calls: see JpegBitReader.
     int m_nBitsLeft;
     uint64_t m_bitBuffer;
@@ -158,6 +180,16 @@ private:
     bool m_bMarkerFound;
     // No messages: the decode's own look at the frame header before it decodes.
     bool m_bQuiet;
+    // The Adobe APP14 segment's colour transform, -1 without one.
+    int m_nAdobeTransform;
+    // Chosen at the first scan: what the components mean, and whether the frame is kept whole
+    // in planes and output by rows (every layout and colour space) rather than by the block
+    // stages (YCbCr and grey of 1x1, 2x1 and 2x2 luminance: their integers are the reference).
+    bool m_bOutputChosen;
+    JpegColourSpace m_nColour;
+    bool m_bRowOutput;
+    // MCU rows a baseline frame kept whole has reached: the rows below stay as they were.
+    uint32_t m_nRowsDecoded;
 };
 
 inline uint32_t JpegCeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }

@@ -25,11 +25,13 @@ CJpegDecoder::CJpegDecoder(const JpegDecodeOptions& options)
       m_nLevelShift(0), m_lumaBlocks(), m_greenPartial(), m_quant(), m_nTotalMcus(0),
       m_nMcuInInterval(0), m_nMcusPerRow(0), m_nMcuRows(0), m_nMaxH(0), m_nMaxV(0),
       m_nScanMaxH(0), m_nScanMaxV(0), m_nRestartInterval(0), m_nIntervalIndex(0),
-      m_nScanComponents(0), m_pScanComponents(nullptr), m_nSpectralStart(0), m_nSpectralEnd(0),
+      m_nScanComponents(0), m_pScanComponents(nullptr), m_nScanBlocks(0), m_nSpectralStart(0), m_nSpectralEnd(0),
       m_nApproxHigh(0), m_nApproxLow(0), m_nBitsLeft(0), m_bitBuffer(0), m_pMarkerHit(nullptr),
       m_nPrecision(0), m_nHeight(0), m_nWidth(0), m_nComponents(0), m_pFrameComponents(nullptr),
       m_bInterleaved(false), m_nUnitWidth(0), m_nUnitHeight(0), m_nBoundWidth(0),
-      m_nBoundHeight(0), m_bMarkerFound(false), m_bQuiet(false) {
+      m_nBoundHeight(0), m_bMarkerFound(false), m_bQuiet(false), m_nAdobeTransform(-1), m_bOutputChosen(false),
+      m_nColour(kJpegYCbCr), m_bRowOutput(false), m_nRowsDecoded(0) {
+    std::memset(&m_planes, 0, sizeof m_planes);
     for (int i = 0; i < 4; ++i) {
         std::memset(&m_acTables[i], 0, sizeof(JpegHuffTable));
         std::memset(&m_dcTables[i], 0, sizeof(JpegHuffTable));
@@ -39,6 +41,7 @@ CJpegDecoder::CJpegDecoder(const JpegDecodeOptions& options)
 }
 
 CJpegDecoder::~CJpegDecoder() {
+    FreePlanes();
     delete[] m_pScanComponents;
     delete[] m_pFrameComponents;
     for (int i = 0; i < 4; ++i) {

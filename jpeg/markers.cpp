@@ -1,5 +1,7 @@
 // Marker level: the SOI search, the marker search, the segments, the frame and scan headers
 // (T.81 Annex B) and the frame decoder's marker loop.
+#include <cstring>
+
 #include "jpeg/decoder.h"
 #include "jpeg/messages.h"
 #include "jpeg/tables.h"
@@ -64,6 +66,10 @@ int32_t CJpegDecoder::HandleMarker() {
         ++m_pCur;
         const size_t left = static_cast<size_t>(m_pEnd - m_pCur);
         const size_t segment = left < 2 ? left : Read16(m_pCur);
+        // APP14 "Adobe": version, two flag words, then the colour transform.
+        if (code == 0xEE && segment >= 14 && left >= 14 && std::memcmp(m_pCur + 2, "Adobe", 5) == 0) {
+            m_nAdobeTransform = m_pCur[13];
+        }
         m_pCur += segment < left ? segment : left;
     }
     return 1;
@@ -183,15 +189,23 @@ bool CJpegDecoder::ParseScanHeader() {
         s.m_nDcPred = 0;
         if (s.m_nTd > 3 || s.m_nTa > 3) return false;
     }
-    const BYTE first = selectors[0];
-    if (count == 1 && first == m_pFrameComponents[0].m_nId) {
-        // The first component alone: its own 8x8 blocks, whatever its sampling factors.
+    if (count == 1) {
+        // One component alone: its own 8x8 blocks, whatever its sampling factors. The block
+        // stages still place a lone Cb or Cr block over maxH x maxV pixels.
+        uint32_t f = 0;
+        while (f < m_nComponents && m_pFrameComponents[f].m_nId != selectors[0]) ++f;
+        if (f == m_nComponents) return false;
+        const JpegFrameComponent& c = m_pFrameComponents[f];
         JpegScanComponent& s = m_pScanComponents[0];
-        s.m_nIndex = 1;
+        s.m_nIndex = static_cast<uint8_t>(f + 1);
         s.m_nH = s.m_nV = s.m_nBlocks = 1;
-        s.m_nTq = m_pFrameComponents[0].m_nTq;
-        m_nScanMaxH = m_nScanMaxV = 1;
+        s.m_nTq = c.m_nTq;
+        if (f == 0) m_nScanMaxH = m_nScanMaxV = 1;
+        m_nMcusPerRow = JpegCeilDiv(JpegCeilDiv(m_nWidth * c.m_nH, m_nMaxH ? m_nMaxH : 1), 8);
+        m_nMcuRows = JpegCeilDiv(JpegCeilDiv(m_nHeight * c.m_nV, m_nMaxV ? m_nMaxV : 1), 8);
+        m_nScanBlocks = 1;
     } else {
+        m_nScanBlocks = 0;
         for (uint32_t i = 0; i < count; ++i) {
             JpegScanComponent& s = m_pScanComponents[i];
             uint32_t f = 0;
@@ -203,17 +217,31 @@ bool CJpegDecoder::ParseScanHeader() {
             s.m_nV = c.m_nV;
             s.m_nBlocks = static_cast<uint8_t>(c.m_nH * c.m_nV);
             s.m_nTq = c.m_nTq;
+            m_nScanBlocks += s.m_nBlocks;
         }
+        m_nMcusPerRow = JpegCeilDiv(m_nWidth, 8u * m_nScanMaxH);
+        m_nMcuRows = JpegCeilDiv(m_nHeight, 8u * m_nScanMaxV);
     }
-    m_nMcusPerRow = JpegCeilDiv(m_nWidth, 8u * m_nScanMaxH);
-    m_nMcuRows = JpegCeilDiv(m_nHeight, 8u * m_nScanMaxV);
     m_nTotalMcus = m_nMcusPerRow * m_nMcuRows;
     return true;
 }
 
-// The layouts the output stages place: a first component of 1x1, 2x1 or 2x2 and at most two
+// The frames the decoder outputs, checked at each scan of a baseline frame and at the first
+// of a progressive one: Huffman-coded baseline or progressive, 8-bit, 1 to 4 components with
+// sampling factors 1 to 4, an MCU of at most 10 blocks.
+bool CJpegDecoder::IsSupportedFrame() const {
+    if ((m_nFrameType != 0xC0 && m_nFrameType != 0xC2) || m_nPrecision != 8) return false;
+    if (m_nComponents == 0 || m_nComponents > 4 || m_nScanBlocks > 10) return false;
+    for (uint32_t i = 0; i < m_nComponents; ++i) {
+        const JpegFrameComponent& c = m_pFrameComponents[i];
+        if (c.m_nH < 1 || c.m_nH > 4 || c.m_nV < 1 || c.m_nV > 4) return false;
+    }
+    return true;
+}
+
+// The layouts the block stages place: a first component of 1x1, 2x1 or 2x2 and at most two
 // further components of 1x1 each; a grey frame only as 1x1.
-bool CJpegDecoder::IsSupportedLayout() const {
+bool CJpegDecoder::IsBlockLayout() const {
     if (m_nComponents == 0 || m_nComponents > 3) return false;
     const JpegFrameComponent& y = m_pFrameComponents[0];
     const bool lumaOk = y.m_nV == 1 ? (y.m_nH == 1 || y.m_nH == 2) : (y.m_nV == 2 && y.m_nH == 2);
@@ -222,6 +250,16 @@ bool CJpegDecoder::IsSupportedLayout() const {
         if (m_pFrameComponents[i].m_nH != 1 || m_pFrameComponents[i].m_nV != 1) return false;
     }
     return true;
+}
+
+JpegColourSpace CJpegDecoder::ColourSpace() const {
+    if (m_nComponents == 3) {
+        const JpegFrameComponent* c = m_pFrameComponents;
+        const bool rgbIds = c[0].m_nId == 'R' && c[1].m_nId == 'G' && c[2].m_nId == 'B';
+        return m_nAdobeTransform == 0 || rgbIds ? kJpegRgb : kJpegYCbCr;
+    }
+    if (m_nComponents == 4) return m_nAdobeTransform <= 0 ? kJpegCmyk : kJpegYcck;
+    return kJpegGrey;
 }
 
 int32_t CJpegDecoder::DecodeFrame() {
@@ -235,6 +273,14 @@ int32_t CJpegDecoder::DecodeFrame() {
         if (m_nBoundWidth) ShowMessage(kJpegCannotShow);
         return 0;
     }
+    const int32_t result = DecodeScans();
+    // Only a baseline frame kept whole still holds its planes here: output what it reached.
+    if (m_planes.m_pBlocks[0]) OutputRows(0, m_nRowsDecoded);
+    FreePlanes();
+    return result;
+}
+
+int32_t CJpegDecoder::DecodeScans() {
     for (;;) {
         if (!FindNextMarker()) return 0;
         // After a scan m_pCur rests on the code that ended it, which is evaluated at once.
@@ -245,14 +291,23 @@ int32_t CJpegDecoder::DecodeFrame() {
             ++m_pCur;
             if (!ParseScanHeader()) return 0;
             m_nMcuInInterval = 0;
-            if ((m_nFrameType != 0xC0 && m_nFrameType != 0xC2) || !IsSupportedLayout()) {
+            if (!IsSupportedFrame()) {
                 ShowMessage(kJpegUnsupported);
                 return 0;
+            }
+            if (!m_bOutputChosen) {
+                m_bOutputChosen = true;
+                m_nColour = ColourSpace();
+                m_bRowOutput = !IsBlockLayout() || m_nColour == kJpegRgb;
             }
             if (m_nFrameType == 0xC2) {
                 // The progressive driver reads every further scan itself.
                 const int32_t result = DecodeProgressive();
                 return result && m_pCur < m_pEnd && *m_pCur == 0xD9 ? 1 : 0;
+            }
+            if (m_bRowOutput && !m_planes.m_pBlocks[0]) {
+                if (!AllocatePlanes()) return 0;
+                m_planes.m_bDequantised = true;
             }
             if (!DecodeBaselineScan()) return 0;
         }

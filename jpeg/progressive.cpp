@@ -29,27 +29,39 @@ int32_t* NewPlane(size_t blocks) {
 
 }  // namespace
 
-int32_t CJpegDecoder::DecodeProgressive() {
-    AfxSetMainWindowText(kJpegProgressiveCaption);
-
-    // The planes follow from the frame (the layout is checked and the size capped before
-    // this), so no later scan header can make them too small.
-    const uint32_t perRow = JpegCeilDiv(m_nWidth, 8u * m_nMaxH);
-    const uint32_t rows = JpegCeilDiv(m_nHeight, 8u * m_nMaxV);
-    const size_t mcus = static_cast<size_t>(perRow) * rows;
-    const size_t lumaBlocks = mcus * m_nMaxH * m_nMaxV;
-    JpegProgressive p = {};
-    p.m_nRowBlocks = m_nMaxH * perRow;
-    p.m_nMcusPerRow = perRow;
-    p.m_bStatus = true;
-    const size_t blocks[3] = {lumaBlocks, mcus, mcus};
-    for (int i = 0; i < 3; ++i) {
-        p.m_pPlanes[i] = NewPlane(blocks[i]);
-        if (!p.m_pPlanes[i]) {
-            for (int j = 0; j < i; ++j) std::free(p.m_pPlanes[j]);
-            return 0;
+// The planes follow from the frame (the layout is checked and the size capped before this),
+// so no later scan header can make them too small.
+bool CJpegDecoder::AllocatePlanes() {
+    FreePlanes();
+    m_planes.m_nMcusPerRow = JpegCeilDiv(m_nWidth, 8u * m_nMaxH);
+    m_planes.m_nMcuRows = JpegCeilDiv(m_nHeight, 8u * m_nMaxV);
+    const size_t mcus = static_cast<size_t>(m_planes.m_nMcusPerRow) * m_planes.m_nMcuRows;
+    const int planes = m_nComponents > 3 ? m_nComponents : 3;
+    for (int i = 0; i < planes; ++i) {
+        const uint32_t h = i < m_nComponents ? m_pFrameComponents[i].m_nH : 1;
+        const uint32_t v = i < m_nComponents ? m_pFrameComponents[i].m_nV : 1;
+        m_planes.m_nRowBlocks[i] = h * m_planes.m_nMcusPerRow;
+        m_planes.m_pBlocks[i] = NewPlane(mcus * h * v);
+        if (!m_planes.m_pBlocks[i]) {
+            FreePlanes();
+            return false;
         }
     }
+    return true;
+}
+
+void CJpegDecoder::FreePlanes() {
+    for (int32_t*& plane : m_planes.m_pBlocks) {
+        std::free(plane);
+        plane = nullptr;
+    }
+}
+
+int32_t CJpegDecoder::DecodeProgressive() {
+    AfxSetMainWindowText(kJpegProgressiveCaption);
+    if (!AllocatePlanes()) return 0;
+    JpegProgressive p = {};
+    p.m_bStatus = true;
 
     bool ranOut = false;
     for (;;) {
@@ -60,18 +72,25 @@ int32_t CJpegDecoder::DecodeProgressive() {
         break;
     }
 
+    const uint32_t perRow = m_planes.m_nMcusPerRow, rows = m_planes.m_nMcuRows;
+    if (m_bRowOutput) {
+        OutputRows(0, rows);
+        FreePlanes();
+        return ranOut || p.m_bStatus ? 1 : 0;
+    }
     m_nMcusPerRow = perRow;
     m_nMcuRows = rows;
     m_nTotalMcus = perRow * rows;
-    for (int i = 0; i < m_nComponents; ++i) InverseTransformPlane(i, p.m_pPlanes[i]);
-    const JpegPlaneStore store = {p.m_pPlanes[0], p.m_pPlanes[1], p.m_pPlanes[2], m_pOut, m_nStride, perRow};
+    int32_t* const* planes = m_planes.m_pBlocks;
+    for (int i = 0; i < m_nComponents; ++i) InverseTransformPlane(i, planes[i]);
+    const JpegPlaneStore store = {planes[0], planes[1], planes[2], m_pOut, m_nStride, perRow};
     switch (m_nMaxH * m_nMaxV) {
     case 1: m_kernels.m_pStorePlanes[0](store, 0, rows); break;
     case 2: m_kernels.m_pStorePlanes[1](store, 0, rows); break;
     case 4: m_kernels.m_pStorePlanes[2](store, 0, rows); break;
     default: break;
     }
-    for (int i = 0; i < 3; ++i) std::free(p.m_pPlanes[i]);
+    FreePlanes();
     return ranOut || p.m_bStatus ? 1 : 0;
 }
 
@@ -80,11 +99,10 @@ bool CJpegDecoder::DecodeProgressiveScan(JpegProgressive& p) {
     m_nBitsLeft = 0;
     m_bitBuffer = 0;
     p.m_nExpectedRst = 0xD0;
-    if (m_nSpectralEnd > 63) {
-        p.m_bStatus = false;  // no such band: the header is unusable
+    if (m_nSpectralEnd > 63 || m_nScanBlocks > 10) {
+        p.m_bStatus = false;  // no such band or MCU: the header is unusable
         return false;
     }
-    p.m_nRowPadBlock = m_nScanComponents == 1 && 8u * m_nMaxH * p.m_nMcusPerRow - m_nWidth >= 8 ? 1 : 0;
     if (m_nSpectralEnd == 0) {
         for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = 0;
         return m_nApproxHigh == 0 ? DcFirstScan(p) : DcRefineScan(p);

@@ -5,32 +5,31 @@
 #include "jpeg/simd.h"
 #include "jpeg/tables.h"
 
-// Block b (raster order within the MCU) of a DC scan component in MCU `mcu`, at MCU row mcuRow
-// and column mcuColumn (the scans count them as they go rather than divide).
-int32_t* CJpegDecoder::DcBlock(const JpegProgressive& p, const JpegScanComponent& c, uint32_t mcu,
-                               uint32_t mcuRow, uint32_t mcuColumn, int b) const {
-    if (c.m_nIndex == 1) {
-        int blockRow = 0, blockColumn = b;  // b / H and b % H: b < 4 and H is 1 or 2
-        while (blockColumn >= c.m_nH) {
-            blockColumn -= c.m_nH;
-            ++blockRow;
-        }
-        const uint32_t row = mcuRow * m_nScanMaxV + static_cast<uint32_t>(blockRow);
-        const uint32_t column = mcuColumn * m_nScanMaxH + static_cast<uint32_t>(blockColumn);
-        return p.m_pPlanes[0] + (static_cast<size_t>(row) * p.m_nRowBlocks + column) * 64;
+// Block b (raster order within the unit) of a scan component in the unit at unitRow and
+// unitColumn: an MCU of Hi x Vi blocks, or one block of a one-component scan (whose component
+// then counts as 1x1).
+int32_t* CJpegDecoder::ScanBlock(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn, int b) const {
+    int blockRow = 0, blockColumn = b;  // b / H and b % H, b < H x V
+    while (blockColumn >= c.m_nH) {
+        blockColumn -= c.m_nH;
+        ++blockRow;
     }
-    return p.m_pPlanes[c.m_nIndex == 2 ? 1 : 2] + static_cast<size_t>(mcu) * 64;
+    const int i = c.m_nIndex - 1;
+    const uint32_t row = unitRow * c.m_nV + static_cast<uint32_t>(blockRow);
+    const uint32_t column = unitColumn * c.m_nH + static_cast<uint32_t>(blockColumn);
+    return m_planes.m_pBlocks[i] + (static_cast<size_t>(row) * m_planes.m_nRowBlocks[i] + column) * 64;
 }
 
-// Block `step` of an AC scan's component. A luminance-only scan covers ceil(width / 8) blocks a
-// row, which is one less than a plane row when the padded MCU row leaves a whole block spare.
-int32_t* CJpegDecoder::AcBlock(const JpegProgressive& p, uint32_t step) const {
-    const JpegScanComponent& c = m_pScanComponents[0];
-    if (c.m_nIndex == 1) {
-        const size_t pad = p.m_nRowPadBlock != 0 ? step / m_nMcusPerRow : 0;
-        return p.m_pPlanes[0] + (static_cast<size_t>(step) + pad) * 64;
+// Block `step` of an AC scan's component. A one-component scan covers fewer blocks a row than
+// its plane row holds where the padded MCU row leaves whole blocks spare; those are stepped over.
+int32_t* CJpegDecoder::AcBlock(uint32_t step) const {
+    const int i = m_pScanComponents[0].m_nIndex - 1;
+    const uint32_t rowBlocks = m_planes.m_nRowBlocks[i];
+    size_t block = step;
+    if (m_nScanComponents == 1 && rowBlocks != m_nMcusPerRow) {
+        block += static_cast<size_t>(step / m_nMcusPerRow) * (rowBlocks - m_nMcusPerRow);
     }
-    return p.m_pPlanes[c.m_nIndex == 2 ? 1 : 2] + static_cast<size_t>(step) * 64;
+    return m_planes.m_pBlocks[i] + block * 64;
 }
 
 bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
@@ -52,7 +51,7 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
                     return false;
                 }
                 c.m_nDcPred += JpegExtend(static_cast<uint32_t>(v), s) * weight;
-                DcBlock(p, c, t, mcuRow, mcuColumn, b)[0] = c.m_nDcPred;
+                ScanBlock(c, mcuRow, mcuColumn, b)[0] = c.m_nDcPred;
             }
         }
     }
@@ -75,7 +74,7 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
                     SaveBits(bits);
                     return false;
                 }
-                DcBlock(p, c, t, mcuRow, mcuColumn, b)[0] += bit * weight;  // the low bits are still zero
+                ScanBlock(c, mcuRow, mcuColumn, b)[0] += bit * weight;  // the low bits are still zero
             }
         }
     }
@@ -95,7 +94,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             --p.m_nEobRun;
             continue;
         }
-        int32_t* block = AcBlock(p, t);
+        int32_t* block = AcBlock(t);
         for (int k = start; k <= end;) {
             int run;
             int32_t value;
@@ -187,7 +186,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
-        block = AcBlock(p, t);
+        block = AcBlock(t);
         history = m_kernels.m_pNonzeroMask(block) & band;
         int k = start;
         if (p.m_nEobRun > 0) {
@@ -276,7 +275,7 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
-        int32_t* block = AcBlock(p, t);
+        int32_t* block = AcBlock(t);
         int k = start;
         if (p.m_nEobRun > 0) {
             --p.m_nEobRun;

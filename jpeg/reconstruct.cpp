@@ -42,9 +42,9 @@ void StorePlanesPixels(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endR
         for (int cy = 0; cy < 8; ++cy) {
             for (int cx = 0; cx < 8; ++cx) {
                 const int32_t b = cb[8 * cy + cx], r = cr[8 * cy + cx];
-                const int32_t bOff = 1815 * b / 1024;
-                const int32_t gOff = (731 * r + 352 * b) / 1024;
-                const int32_t rOff = 1436 * r / 1024;
+                const int32_t bOff = kJpegCbBlue * b / 1024;
+                const int32_t gOff = (kJpegCrGreen * r + kJpegCbGreen * b) / 1024;
+                const int32_t rOff = kJpegCrRed * r / 1024;
                 for (int dy = 0; dy < V; ++dy) {
                     const int y = cy * V + dy;
                     for (int dx = 0; dx < H; ++dx) {
@@ -96,7 +96,7 @@ JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow
             JpegV8 b, r;
             JpegLoadV8(b, cb + 8 * cy);
             JpegLoadV8(r, cr + 8 * cy);
-            JpegV8 off[3] = {JPEG_DIV1024(1815 * b), JPEG_DIV1024(731 * r + 352 * b), JPEG_DIV1024(1436 * r)};
+            JpegV8 off[3] = {JPEG_DIV1024(kJpegCbBlue * b), JPEG_DIV1024(kJpegCrGreen * r + kJpegCbGreen * b), JPEG_DIV1024(kJpegCrRed * r)};
             for (int half = 0; half < H; ++half) {
                 // The offsets of the eight pixels of luminance block column `half`.
                 JpegV8 o[3] = {off[0], off[1], off[2]};

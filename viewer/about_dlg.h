@@ -1,4 +1,4 @@
-// CAboutDlg: the version box (template 100).
+// CAboutDlg: the version box (template IDD_ABOUTBOX).
 #pragma once
 #include "framework/win32/dialog.h"
 
@@ -7,6 +7,6 @@ public:
     CAboutDlg();
 
 protected:
-    // Icon 136 for the window; the caption built from the application's title.
+    // Icon IDI_ABOUT for the window; the caption built from the application's title.
     BOOL OnInitDialog() override;
 };

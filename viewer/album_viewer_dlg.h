@@ -19,6 +19,16 @@
 #include "imaging/dib.h"
 #include "jpeg/jpeg.h"
 
+// A display bitmap with its description and palette, as a load makes it before the window takes
+// it over (as m_bmi, m_imageInfo, m_hBitmap, m_pBits and m_palette).
+struct DisplayBitmap {
+    DibInfo bmi;
+    JpegImageInfo imageInfo;
+    HBITMAP hBitmap;
+    void* pBits;
+    HPALETTE hPalette;  // none for pictures without a colour table
+};
+
 class CAlbumViewerDlg : public CDialog {
 public:
     explicit CAlbumViewerDlg(CWnd* pParent = nullptr);
@@ -26,23 +36,29 @@ public:
 
     // Pages (navigation.cpp). The one go-to-page operation: callers set m_nPage to n first.
     void ShowPage(UINT n);
-    void OnNext();              // 32777
-    void OnPrevious();          // 32793
-    void OnFirstPage();         // 32776 and 32787
-    void OnLastPage();          // 32788
-    void OnReverseDirection();  // 32794
-    void OnStopAutoAdvance();   // 32789
+    // Page turns are held while a picture loads (a decoder's message box runs a message loop
+    // inside the load) and while the context menu is open (its command acts on the picture it
+    // was opened over); a turn asked for meanwhile is dropped.
+    BOOL CanTurnPage() const;
+    void OnNext();              // IDM_NEXT
+    void OnPrevious();          // IDM_PREVIOUS
+    void OnFirstPage();         // IDM_TOP and IDM_FIRST_PAGE
+    void OnLastPage();          // IDM_LAST_PAGE
+    void OnReverseDirection();  // IDM_REVERSE
+    void OnStopAutoAdvance();   // IDM_STOP_AUTO_ADVANCE
     void Advance();             // next or previous, by m_bForward
     void RestartAutoAdvance();
-    // The page title; bCountdown adds the seconds until the next automatic turn.
+    // The title of the page shown; bCountdown adds the seconds until the next automatic turn.
     CString PageTitle(BOOL bCountdown) const;
 
-    // The picture (picture.cpp): the display bitmap of page n, TRUE when it was made.
+    // The picture (picture.cpp): the display bitmap of page n, TRUE when it was made. The new
+    // picture is made beside the shown one and replaces it only when its path returned 1; any
+    // failure leaves the shown picture, its palette and m_imageInfo as they were. One load at a
+    // time: a load asked for while one runs fails at once.
     BOOL LoadPicture(UINT n);
-    int LoadBmpPicture(CMemFile& file);
-    int LoadJpegPicture(const BYTE* pData, uint32_t nLength);
-    int ExpandRle(int nType, const BYTE* pSource, uint32_t nSourceLength, void* pOutput, int nLength);
-    int BuildPalette(UINT nColours);
+    // The display paths: fill *pNext, 1 when it is the picture to show.
+    int LoadBmpPicture(CMemFile& file, DisplayBitmap* pNext);
+    int LoadJpegPicture(const BYTE* pData, uint32_t nLength, DisplayBitmap* pNext);
 
     // Window placement (sizing.cpp).
     void CentreWindowOnScreen();
@@ -50,11 +66,13 @@ public:
 
     // Secondary dialogs (about_dlg.cpp, comment_dlg.cpp, image_list_dlg.cpp), restoring (restore.cpp)
     // and the wallpaper (wallpaper.cpp).
-    void ShowCommentDialog();               // 32781, system 48, timer 105
-    void ShowAboutBox();                    // 32773, system 16
-    void ShowPictureList();                 // 32791
-    BOOL RestoreFiles(BOOL bAll);           // 32774 (FALSE), 32780 (TRUE)
-    void OnWallpaper(UINT nID);             // 32782, 32783, 107, 108, 32795
+    // The comment, restoring one file and the wallpaper act on the picture shown (m_nShownPage),
+    // which after a failed load is not m_nPage's.
+    void ShowCommentDialog();      // IDM_COMMENT, IDM_SYS_COMMENT, kCommentTimer
+    void ShowAboutBox();           // IDM_ABOUT, IDM_SYS_ABOUT
+    void ShowPictureList();        // IDM_PICTURE_LIST
+    BOOL RestoreFiles(BOOL bAll);  // IDM_RESTORE_THIS (FALSE), IDM_RESTORE_ALL (TRUE)
+    void OnWallpaper(UINT nID);    // the IDM_WALLPAPER_ commands
     CString MakeWallpaperFile();
     BOOL WriteDisplayBmp(const CString& path);
     void SetWallpaper(UINT nID, const CString& path);
@@ -80,10 +98,13 @@ private:
 
     // The display bitmap and palette (picture.cpp)
     void DeleteDisplayBitmap();
-    // A DIB section as m_bmi describes it, on the client area's device context; nullptr on failure.
-    HBITMAP MakeDib(void** ppBits, uint32_t* pStride);
-    // Replaces m_palette by one of these entries (none for 0 entries); 0 when it could not be made.
-    int MakePalette(const DisplayPalette& palette);
+    // The window takes over a new picture; the shown one is deleted.
+    void TakeDisplayBitmap(const DisplayBitmap& next);
+    // A DIB section as bmi describes it, on the client area's device context; nullptr on failure.
+    HBITMAP MakeDib(const DibInfo& bmi, void** ppBits, uint32_t* pStride);
+    // A palette of these entries into *phPalette (none for 0 entries); FALSE when it could not
+    // be made.
+    BOOL MakePalette(const DisplayPalette& palette, HPALETTE* phPalette);
 
     // Placement (sizing.cpp). Moves the window to x, y with the given size, kept on the work area
     // of its monitor; the rules that call it go on from x, y (the placed position).
@@ -106,12 +127,15 @@ private:
     HICON OnQueryDragIcon();
     // WM_MOVE: the window moved; the client area's vertical centre follows.
     void OnMove();
+    // WM_DPICHANGED: the window is on a monitor of another DPI; pSuggested is the system's
+    // rectangle for it there, scaled to that DPI.
+    void OnDpiChanged(const RECT* pSuggested);
     // WM_QUERYNEWPALETTE (bBackground FALSE) and the work of WM_PALETTECHANGED (TRUE):
     // realizes the palette; TRUE when entries changed and the picture is repainted.
     BOOL OnQueryNewPalette(BOOL bBackground = FALSE);
     // WM_PALETTECHANGED: hWndChanged realized its palette.
     void OnPaletteChanged(HWND hWndChanged);
-    // WM_TIMER: nIDEvent is 103 (turn the page), 104 (countdown) or 105 (comment at start).
+    // WM_TIMER: nIDEvent is kAdvanceTimer, kCountdownTimer or kCommentTimer.
     void OnTimer(UINT_PTR nIDEvent);
     // WM_SYSCOMMAND: nID is the system command; TRUE when it was ours.
     BOOL OnSysCommand(UINT nID);
@@ -144,7 +168,10 @@ public:
     HBITMAP m_hBitmap;
     int m_bAtLastPage;
     UINT m_nCount;
-    UINT m_nPage;
+    UINT m_nPage;       // the page navigation goes on from, also after it failed to load
+    UINT m_nShownPage;  // the page whose picture, name and title are shown
+    int m_bLoading;     // a picture is being loaded
+    int m_bContextMenuOpen;
     int m_nInterval;
     int m_nCountdown;
     int m_bDblClkDone;

@@ -40,7 +40,7 @@ BOOL CAlbumViewerDlg::OnCmdMsg(UINT nID, UINT) {
     case IDM_WALLPAPER_HERE:
     case IDM_WALLPAPER_HERE_WHOLE:
     case IDM_WALLPAPER_CENTRE_WHOLE: OnWallpaper(nID); return TRUE;
-    default: return FALSE;  // 32772 "ｷｬﾝｾﾙ(&C)" only closes the menu
+    default: return FALSE;  // IDM_CANCEL_MENU "ｷｬﾝｾﾙ(&C)" only closes the menu
     }
 }
 
@@ -55,6 +55,9 @@ BOOL CAlbumViewerDlg::OnSysCommand(UINT nID) {
 
 void CAlbumViewerDlg::OnContextMenu(CPoint point) {
     if (!m_contextMenu.m_hMenu) return;
-    // Left-aligned at the point, tracking the left button; the choice arrives as WM_COMMAND.
+    // Left-aligned at the point, tracking the left button; the choice arrives as WM_COMMAND,
+    // after the menu has closed. The pages stay while it is open.
+    m_bContextMenuOpen = 1;
     m_contextMenu.GetSubMenu(0).TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
+    m_bContextMenuOpen = 0;
 }

@@ -8,6 +8,45 @@
 #include "viewer/dialog_icon.h"
 #include "viewer/page_entry.h"
 
+namespace {
+
+// The largest file line: five-digit sides and the largest size a picture entry can have.
+constexpr uint32_t kLargestSide = 99999;
+constexpr uint32_t kLargestSize = 0xFFFFFFFF;
+
+// Text in a control's font: its width on one line (nFormat 0), or its height wrapped at the
+// control's client width (nFormat DT_WORDBREAK and the control's other DrawText flags).
+int MeasureText(HWND hControl, const CString& text, UINT nFormat) {
+    CRect client;
+    ::GetClientRect(hControl, &client);
+    HDC hdc = ::GetDC(hControl);
+    HGDIOBJ hOld = ::SelectObject(hdc, reinterpret_cast<HGDIOBJ>(::SendMessageW(hControl, WM_GETFONT, 0, 0)));
+    RECT rect = {0, 0, client.Width(), 0};
+    ::DrawTextW(hdc, text.GetString(), -1, &rect, DT_CALCRECT | nFormat);
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(hControl, hdc);
+    return nFormat & DT_WORDBREAK ? rect.bottom : rect.right;
+}
+
+// A control's rectangle in its dialog's client coordinates.
+CRect ControlRect(HWND hDlg, HWND hControl) {
+    CRect rect;
+    ::GetWindowRect(hControl, &rect);
+    ::MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// Moves control nID right by nMove and widens it by nGrow.
+void ShiftControl(HWND hDlg, int nID, int nMove, int nGrow) {
+    HWND hControl = ::GetDlgItem(hDlg, nID);
+    if (!hControl) return;
+    CRect rect = ControlRect(hDlg, hControl);
+    ::SetWindowPos(hControl, nullptr, rect.left + nMove, rect.top, rect.Width() + nGrow, rect.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
 CCommentDlg::CCommentDlg() : CDialog(IDD_COMMENT) {}
 
 BOOL CCommentDlg::OnInitDialog() {
@@ -16,7 +55,47 @@ BOOL CCommentDlg::OnInitDialog() {
     ::SetDlgItemTextW(m_hWnd, IDC_COMMENT_TITLE, m_strCommentTitle.GetString());
     ::SetDlgItemTextW(m_hWnd, IDC_COMMENT_TEXT, m_strComment.GetString());
     ::SetDlgItemTextW(m_hWnd, IDC_COMMENT_FILE_INFO, m_strFileInfo.GetString());
+    FitFileLine();
+    ScrollLongComment();
     return TRUE;
+}
+
+// In a font that makes the largest file line wider than the template's control, the dialog grows
+// to the right by the difference: the line, and the title and text that end at the same margin,
+// get wider, the OK button beside the line moves along.
+void CCommentDlg::FitFileLine() {
+    HWND hLine = ::GetDlgItem(m_hWnd, IDC_COMMENT_FILE_INFO);
+    if (!hLine) return;
+    CRect client;
+    ::GetClientRect(hLine, &client);
+    int nGrow = MeasureText(hLine, PictureFactsLine(kLargestSide, kLargestSide, kLargestSize), 0) - client.Width();
+    if (nGrow <= 0) return;
+    for (int nID : {IDC_COMMENT_FILE_INFO, IDC_COMMENT_TITLE, IDC_COMMENT_TEXT}) ShiftControl(m_hWnd, nID, 0, nGrow);
+    ShiftControl(m_hWnd, IDOK, nGrow, 0);
+    CRect window;
+    GetWindowRect(&window);
+    SetWindowPos(nullptr, 0, 0, window.Width() + nGrow, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A comment longer than its control shows goes into a read-only edit control in its place (same
+// rectangle, font, id and place in the tab order), which scrolls; a shorter one keeps the plain
+// text of the template.
+void CCommentDlg::ScrollLongComment() {
+    HWND hText = ::GetDlgItem(m_hWnd, IDC_COMMENT_TEXT);
+    if (!hText) return;
+    CRect client;
+    ::GetClientRect(hText, &client);
+    if (MeasureText(hText, m_strComment, DT_WORDBREAK | DT_EXPANDTABS) <= client.Height()) return;
+    CRect rect = ControlRect(m_hWnd, hText);
+    HWND hEdit = ::CreateWindowExW(0, L"EDIT", m_strComment.GetString(),
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
+                                   rect.left, rect.top, rect.Width(), rect.Height(), m_hWnd,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_COMMENT_TEXT)),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    if (!hEdit) return;  // the plain text stays, showing its first lines
+    ::SendMessageW(hEdit, WM_SETFONT, ::SendMessageW(hText, WM_GETFONT, 0, 0), FALSE);
+    ::SetWindowPos(hEdit, hText, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::DestroyWindow(hText);
 }
 
 CString PictureFactsLine(uint32_t height, uint32_t width, uint32_t size) {
@@ -29,7 +108,8 @@ void CAlbumViewerDlg::ShowCommentDialog() {
     if (!pDlg) return;
     pDlg->m_strCommentTitle = m_strCommentTitle;
     pDlg->m_strComment = m_strComment;
-    if (const AlbumEntry* pEntry = PageEntry(m_pEntries, m_nCount, m_nPage)) {
+    // The size of the entry whose picture is shown, beside that picture's height and width.
+    if (const AlbumEntry* pEntry = PageEntry(m_pEntries, m_nCount, m_nShownPage)) {
         pDlg->m_strFileInfo = PictureFactsLine(m_imageInfo.m_nHeight, m_imageInfo.m_nWidth, pEntry->size);
     }
     pDlg->DoModal();

@@ -1,4 +1,5 @@
-// CCommentDlg: the album author's comment (template 133) with a line about the current picture.
+// CCommentDlg: the album author's comment (template IDD_COMMENT) with a line about the picture
+// shown.
 #pragma once
 #include <cstdint>
 
@@ -15,8 +16,12 @@ public:
     CString m_strFileInfo;
 
 protected:
-    // Icon 128 for the window; the three texts into their controls.
+    // Icon IDI_MAINFRAME for the window; the three texts into their controls, which show them whole.
     BOOL OnInitDialog() override;
+
+private:
+    void FitFileLine();
+    void ScrollLongComment();
 };
 
 // "縦：h。横：w。サイズ：sバイト", the numbers with thousands commas.

@@ -28,11 +28,21 @@ BOOL CImageListDlg::OnInitDialog() {
 
 void CImageListDlg::InsertColumns() {
     int nCol = 0;
-    m_list.InsertColumn(nCol++, CString(L"連番"), LVCFMT_RIGHT, 50);
+    InsertColumn(nCol++, CString(L"連番"), 50);
     // The name column only for albums with names, judged by the first entry.
-    if (m_nCount > 0 && m_pEntries[0].name[0] != '\0') m_list.InsertColumn(nCol++, CString(L"名前"), LVCFMT_RIGHT, 90);
-    m_list.InsertColumn(nCol++, CString(L"サイズ(ﾊﾞｲﾄ)"), LVCFMT_RIGHT, 90);
-    m_list.InsertColumn(nCol, CString(L"画像形式"), LVCFMT_RIGHT, 50);
+    if (m_nCount > 0 && m_pEntries[0].name[0] != '\0') InsertColumn(nCol++, CString(L"名前"), 90);
+    InsertColumn(nCol++, CString(L"サイズ(ﾊﾞｲﾄ)"), 90);
+    InsertColumn(nCol, CString(L"画像形式"), 50);
+}
+
+// A right-aligned column nWidth pixels wide at 96 dpi, as wide as the dialog's DPI makes that, and
+// never narrower than its heading needs to show whole: the header draws it inside a margin on
+// either side and its divider (four 12-pixel kanji do not fit 50 pixels in 9-point Gothic).
+void CImageListDlg::InsertColumn(int nCol, const CString& heading, int nWidth) {
+    int nScaled = ::MulDiv(nWidth, static_cast<int>(GetDpi()), 96);
+    int nMargin = static_cast<int>(::SendMessageW(m_list.GetHeaderCtrl(), HDM_GETBITMAPMARGIN, 0, 0));
+    int nNeeded = m_list.GetStringWidth(heading) + 2 * nMargin + ::GetSystemMetrics(SM_CXEDGE);
+    m_list.InsertColumn(nCol, heading, LVCFMT_RIGHT, nScaled > nNeeded ? nScaled : nNeeded);
 }
 
 void CImageListDlg::InsertRows() {
@@ -80,7 +90,7 @@ void CAlbumViewerDlg::ShowPictureList() {
     pDlg->m_pEntries = m_pEntries;
     INT_PTR result = pDlg->DoModal();
     delete pDlg;
-    if (result >= kJumpResultBase) {
+    if (result >= kJumpResultBase && CanTurnPage()) {
         m_nPage = static_cast<UINT>(result - (kJumpResultBase - 1));
         ShowPage(m_nPage);
     }

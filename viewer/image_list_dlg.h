@@ -1,5 +1,5 @@
-// CImageListDlg: every picture of the album in a list (template 134, menu 135); choosing one
-// ends the dialog with its row + kJumpResultBase.
+// CImageListDlg: every picture of the album in a list (template IDD_IMAGE_LIST, menu
+// IDM_IMAGE_LIST); choosing one ends the dialog with its row + kJumpResultBase.
 #pragma once
 #include "album/album.h"
 #include "framework/win32/dialog.h"
@@ -21,13 +21,14 @@ public:
 protected:
     // The columns and one row per picture; the current page selected and scrolled into view.
     BOOL OnInitDialog() override;
-    // 32790 closes, 32792 jumps to the first selected row.
+    // IDM_LIST_CLOSE closes, IDM_LIST_JUMP jumps to the first selected row.
     BOOL OnCmdMsg(UINT nID, UINT nCode) override;
-    // NM_DBLCLK from the list jumps like 32792.
+    // NM_DBLCLK from the list jumps like IDM_LIST_JUMP.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
     void InsertColumns();
+    void InsertColumn(int nCol, const CString& heading, int nWidth);
     void InsertRows();
     // Ends the dialog with the first selected row; without one the dialog stays open.
     void OnJump();

@@ -24,6 +24,9 @@ BOOL CAlbumViewerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_MOVE:
         OnMove();
         return FALSE;
+    case WM_DPICHANGED:  // not passed on: the dialog manager would scale the client area too
+        OnDpiChanged(reinterpret_cast<const RECT*>(lParam));
+        return TRUE;
     case WM_QUERYNEWPALETTE:
         *pResult = OnQueryNewPalette();
         return TRUE;

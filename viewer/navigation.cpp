@@ -15,15 +15,17 @@ constexpr int32_t kStopAtEnds = 2;
 }  // namespace
 
 CString CAlbumViewerDlg::PageTitle(BOOL bCountdown) const {
-    CString title = FormatNumber(m_nPage) + L"/" + FormatNumber(m_nCount) + L" " + m_strName;
+    CString title = FormatNumber(m_nShownPage) + L"/" + FormatNumber(m_nCount) + L" " + m_strName;
     if (bCountdown) title += L" " + FormatNumber(static_cast<uint32_t>(m_nCountdown)) + L"秒";
     return title;
 }
 
 void CAlbumViewerDlg::ShowPage(UINT n) {
     if (n == 0 || n > m_nCount) return;
-    // A picture that cannot be shown changes nothing else: the previous one stays on screen.
+    // A picture that cannot be shown changes nothing else: the previous one stays on screen,
+    // with its name, title and facts, while m_nPage stays at n.
     if (!LoadPicture(n)) return;
+    m_nShownPage = n;
     if (m_bEntryNames == 1) m_strName = CStringFromShiftJis(m_pEntries[n - 1].name);
 
     UpdateMenuBar(n);
@@ -51,7 +53,10 @@ void CAlbumViewerDlg::ShowPage(UINT n) {
     SetWindowText(PageTitle(bCountdown));
 }
 
+BOOL CAlbumViewerDlg::CanTurnPage() const { return !m_bLoading && !m_bContextMenuOpen; }
+
 void CAlbumViewerDlg::OnNext() {
+    if (!CanTurnPage()) return;
     if (m_settings.wrapMode == kWrapAround) {
         m_nPage = m_nPage >= m_nCount ? 1 : m_nPage + 1;
     } else {
@@ -62,6 +67,7 @@ void CAlbumViewerDlg::OnNext() {
 }
 
 void CAlbumViewerDlg::OnPrevious() {
+    if (!CanTurnPage()) return;
     if (m_settings.wrapMode == kWrapAround) {
         m_nPage = m_nPage <= 1 ? m_nCount : m_nPage - 1;
     } else {
@@ -72,17 +78,20 @@ void CAlbumViewerDlg::OnPrevious() {
 }
 
 void CAlbumViewerDlg::OnFirstPage() {
+    if (!CanTurnPage()) return;
     m_nPage = 1;
     ShowPage(1);
 }
 
 void CAlbumViewerDlg::OnLastPage() {
+    if (!CanTurnPage()) return;
     m_nPage = m_nCount;
     ShowPage(m_nCount);
 }
 
 // Reversing turns one page at once in the new direction.
 void CAlbumViewerDlg::OnReverseDirection() {
+    if (!CanTurnPage()) return;
     if (m_bForward) {
         m_bForward = 0;
         m_hPageCursor = AfxGetApp()->LoadCursor(IDC_CURSOR_PREVIOUS);
@@ -121,7 +130,8 @@ void CAlbumViewerDlg::OnStopAutoAdvance() {
 void CAlbumViewerDlg::OnTimer(UINT_PTR nIDEvent) {
     switch (nIDEvent) {
     case kAdvanceTimer:
-        // The countdown starts again from the turn, even when the turn does nothing at an end.
+        // The countdown starts again from the turn, even when the turn does nothing (at an end,
+        // or held by a load or the context menu).
         RestartAutoAdvance();
         Advance();
         break;

@@ -26,21 +26,23 @@ BOOL CAlbumViewerDlg::RestoreFiles(BOOL bAll) {
     GetExecutableFolder(folder);
     if (!m_pEntries) return FALSE;
 
+    bool bWritten = true;
     if (bAll) {
-        for (UINT i = 1; i <= m_nCount; ++i) {
+        // Stops at the first file that cannot be made; the ones before it stay.
+        for (UINT i = 1; i <= m_nCount && bWritten; ++i) {
             const AlbumEntry& entry = m_pEntries[i - 1];
             CString name = EntryNamePart(m_bEntryNames, entry, m_strName, i, m_nCount);
-            // Stops at the first file that cannot be made; the ones before it stay.
-            if (!RestoreEntry(folder, name, entry)) return FALSE;
+            bWritten = RestoreEntry(folder, name, entry);
         }
     } else {
-        const AlbumEntry* pEntry = PageEntry(m_pEntries, m_nCount, m_nPage);
-        UINT nPage = m_nPage > 1 ? m_nPage : 1;
-        CString name = m_bEntryNames ? m_strName : NumberedFileBase(m_strName, nPage, m_nCount);
-        if (!pEntry || !RestoreEntry(folder, name, *pEntry)) {
-            AfxMessageBox(CString(L"画像ファイルの作成に失敗しました。"), MB_OK);
-            return TRUE;
-        }
+        // The picture shown, under the name shown (after a failed load m_nPage is another's).
+        const AlbumEntry* pEntry = PageEntry(m_pEntries, m_nCount, m_nShownPage);
+        CString name = m_bEntryNames ? m_strName : NumberedFileBase(m_strName, m_nShownPage, m_nCount);
+        bWritten = pEntry && RestoreEntry(folder, name, *pEntry);
+    }
+    if (!bWritten) {
+        AfxMessageBox(CString(L"画像ファイルの作成に失敗しました。"), MB_OK);
+        return TRUE;
     }
     AfxMessageBox(folder + L"\nに画像ファイルを作成しました。", MB_OK);
     return TRUE;

@@ -122,6 +122,22 @@ void CAlbumViewerDlg::FitWindowToPicture() {
     DrawPicture(dc);
 }
 
+// The system's suggestion scales the whole window to the new DPI. The picture is never scaled:
+// the window takes the suggestion, so that its frame is measured at the new DPI, and is then
+// fitted to the picture around the suggestion's centre (a menu bar that wraps again at the
+// picture's width is corrected there, against the frame at the suggestion).
+void CAlbumViewerDlg::OnDpiChanged(const RECT* pSuggested) {
+    if (pSuggested) {
+        PlaceWindow(pSuggested->left, pSuggested->top, pSuggested->right - pSuggested->left,
+                    pSuggested->bottom - pSuggested->top);
+        CRect client, window;
+        GetClientRect(&client);
+        GetWindowRect(&window);
+        m_nFrameHeight = window.Height() - client.Height();
+    }
+    FitWindowToPicture();
+}
+
 void CAlbumViewerDlg::OnMove() {
     CRect client;
     GetClientRect(&client);

@@ -38,7 +38,8 @@ void CAlbumViewerDlg::OnWallpaper(UINT nID) {
 }
 
 CString CAlbumViewerDlg::MakeWallpaperFile() {
-    const AlbumEntry* pEntry = PageEntry(m_pEntries, m_nCount, m_nPage);
+    // The picture shown, under the name shown (after a failed load m_nPage is another's).
+    const AlbumEntry* pEntry = PageEntry(m_pEntries, m_nCount, m_nShownPage);
     if (!pEntry) return CString();
     // The name comes from the album: one that is no plain file name in the folder, or a path
     // too long for the system, gives no file.

@@ -74,6 +74,8 @@ public:
         m_hObject = ::CreatePalette(pLogPalette);
         return m_hObject != nullptr;
     }
+    // Takes over a palette made elsewhere (or none). Precondition: no palette held.
+    void Attach(HPALETTE hPalette) { m_hObject = hPalette; }
     // Deletes the held palette; nothing to do when none is held.
     BOOL DeleteObject() {
         if (!m_hObject) return FALSE;

@@ -50,3 +50,6 @@ int CListCtrl::GetNextItem(int nItem, int nFlags) const {
     return static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), MAKELPARAM(nFlags, 0)));
 }
 
+int CListCtrl::GetStringWidth(const CString& text) const {
+    return static_cast<int>(Send(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.GetString())));
+}

@@ -27,6 +27,10 @@ public:
     // LVM_GETNEXTITEM: the first row after nItem (-1: from the start) with the LVNI_* flags,
     // or -1.
     int GetNextItem(int nItem, int nFlags) const;
+    // LVM_GETSTRINGWIDTHW: the width of text in pixels in the list's font (the headers' too).
+    int GetStringWidth(const CString& text) const;
+    // LVM_GETHEADER: the header control above the columns.
+    HWND GetHeaderCtrl() const { return reinterpret_cast<HWND>(Send(LVM_GETHEADER, 0, 0)); }
 
 private:
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {

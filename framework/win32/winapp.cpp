@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-
 #include "framework/hooks.h"
 #include "framework/win32/wnd.h"
 
@@ -14,6 +13,8 @@ int Win32MessageBox(const CString& text, UINT nType) {
     CWnd* pMain = AfxGetMainWnd();
     HWND hOwner = pMain ? pMain->m_hWnd : nullptr;
     CString caption = AfxLoadString(AFX_IDS_APP_TITLE);
+    // A box with OK alone that names no icon warns, with the exclamation mark and its sound.
+    if ((nType & MB_ICONMASK) == 0 && (nType & MB_TYPEMASK) == MB_OK) nType |= MB_ICONEXCLAMATION;
     return ::MessageBoxW(hOwner, text.GetString(), caption.GetString(), nType);
 }
 

@@ -25,3 +25,17 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd) {
     ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(dwNew));
     return TRUE;
 }
+
+UINT CWnd::GetDpi() const {
+    // Looked up at run time: older systems have no such function, and the program runs there too.
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto pGetDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (pGetDpiForWindow) {
+        if (UINT nDpi = pGetDpiForWindow(m_hWnd)) return nDpi;
+    }
+    HDC hdc = ::GetDC(m_hWnd);
+    int nDpi = ::GetDeviceCaps(hdc, LOGPIXELSX);
+    ::ReleaseDC(m_hWnd, hdc);
+    return static_cast<UINT>(nDpi);
+}

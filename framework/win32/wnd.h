@@ -66,6 +66,10 @@ public:
         return ::PostMessageW(m_hWnd, message, wParam, lParam);
     }
 
+    // The window's dots per inch: GetDpiForWindow where the system has it (Windows 10), else the
+    // screen's LOGPIXELSX.
+    UINT GetDpi() const;
+
     HWND SetCapture() { return ::SetCapture(m_hWnd); }
     // TRUE when this window holds the mouse capture.
     BOOL HasCapture() const { return ::GetCapture() == m_hWnd; }

@@ -10,9 +10,19 @@
 //   menu <id> <text>            each item of its menu bar
 //   child <id> <class> <style> <exstyle> <left> <top> <right> <bottom> <text>
 //                               each control, its rectangle in client pixels, styles in hex
+//   text <id> <cx> <cy> <wrapped> <width> <height>
+//                               a control's text measured in its font: on one line, and its
+//                               height wrapped at the control's client width, which follows
+//   column <index> <width> <needed>
+//                               each column of a list view, and the width its heading needs: the
+//                               text measured, the header's margin on either side, its divider
+//   dpi <n>                     the dialog's dots per inch
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 #include "res/resource.h"
@@ -38,6 +48,59 @@ std::string IconName(HICON hIcon) {
     return "other";
 }
 
+SIZE MeasureText(HWND hFontOf, const wchar_t* text, int nWidth, int* pWrapped) {
+    HDC hdc = ::GetDC(hFontOf);
+    HGDIOBJ hOld = ::SelectObject(hdc, reinterpret_cast<HGDIOBJ>(::SendMessageW(hFontOf, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    ::GetTextExtentPoint32W(hdc, text, static_cast<int>(wcslen(text)), &size);
+    RECT wrapped = {0, 0, nWidth, 0};
+    ::DrawTextW(hdc, text, -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(hFontOf, hdc);
+    if (pWrapped) *pWrapped = wrapped.bottom;
+    return size;
+}
+
+std::string DescribeText(HWND hChild, const wchar_t* text) {
+    RECT client;
+    ::GetClientRect(hChild, &client);
+    int nWrapped = 0;
+    SIZE size = MeasureText(hChild, text, client.right, &nWrapped);
+    char line[128];
+    std::snprintf(line, sizeof line, "text %d %ld %ld %d %ld %ld\n", ::GetDlgCtrlID(hChild), size.cx, size.cy,
+                  nWrapped, client.right, client.bottom);
+    return line;
+}
+
+std::string DescribeColumns(HWND hList) {
+    HWND hHeader = reinterpret_cast<HWND>(::SendMessageW(hList, LVM_GETHEADER, 0, 0));
+    std::string out;
+    int nCount = static_cast<int>(::SendMessageW(hHeader, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < nCount; ++i) {
+        wchar_t text[128] = L"";
+        HDITEMW item = {};
+        item.mask = HDI_WIDTH | HDI_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 127;
+        ::SendMessageW(hHeader, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+        int nMargin = static_cast<int>(::SendMessageW(hHeader, HDM_GETBITMAPMARGIN, 0, 0));
+        int nNeeded = MeasureText(hHeader, text, item.cxy, nullptr).cx + 2 * nMargin + ::GetSystemMetrics(SM_CXEDGE);
+        out += "column " + std::to_string(i) + " " + std::to_string(item.cxy) + " " + std::to_string(nNeeded) + "\n";
+    }
+    return out;
+}
+
+UINT DialogDpi(HWND hWnd) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    auto pGetDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (pGetDpiForWindow) return pGetDpiForWindow(hWnd);
+    HDC hdc = ::GetDC(hWnd);
+    UINT nDpi = static_cast<UINT>(::GetDeviceCaps(hdc, LOGPIXELSX));
+    ::ReleaseDC(hWnd, hdc);
+    return nDpi;
+}
+
 struct Children {
     HWND hDialog;
     std::string* out;
@@ -58,6 +121,8 @@ BOOL CALLBACK DescribeChild(HWND hChild, LPARAM lParam) {
                   Utf8(className).c_str(), static_cast<unsigned long>(::GetWindowLongW(hChild, GWL_STYLE)),
                   static_cast<unsigned long>(::GetWindowLongW(hChild, GWL_EXSTYLE)), r.left, r.top, r.right, r.bottom);
     *out += line + Utf8(text) + "\n";
+    if (*text) *out += DescribeText(hChild, text);
+    if (std::string(Utf8(className)) == "SysListView32") *out += DescribeColumns(hChild);
     return TRUE;
 }
 
@@ -70,6 +135,7 @@ void WriteDialog(HWND hWnd, WPARAM nSequence) {
     RECT units = {0, 0, 4, 8};
     ::MapDialogRect(hWnd, &units);
     text += "base " + std::to_string(units.right) + " " + std::to_string(units.bottom) + "\n";
+    text += "dpi " + std::to_string(DialogDpi(hWnd)) + "\n";
     LOGFONTW font = {};
     if (HGDIOBJ hFont = reinterpret_cast<HGDIOBJ>(::SendMessageW(hWnd, WM_GETFONT, 0, 0))) {
         ::GetObjectW(hFont, sizeof font, &font);

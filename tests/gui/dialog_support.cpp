@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "tests/support/bmp_builder.h"
 
@@ -88,6 +89,15 @@ std::vector<std::string> DescribeWindow(HWND hWnd) {
     return {};
 }
 
+ChildLine ParseChild(const std::string& line) {
+    ChildLine child;
+    int nRead = 0;
+    std::sscanf(line.c_str(), "child %d %63s %lx %lx %ld %ld %ld %ld %n", &child.nID, child.className, &child.style,
+                &child.exStyle, &child.left, &child.top, &child.right, &child.bottom, &nRead);
+    if (nRead > 0) child.text = line.substr(static_cast<size_t>(nRead));
+    return child;
+}
+
 std::vector<std::string> WindowIcons(HWND hWnd) {
     std::vector<std::string> lines = DescribeWindow(hWnd), icons = LinesOf(lines, "big ");
     for (const std::string& line : LinesOf(lines, "small ")) icons.push_back(line);
@@ -112,6 +122,15 @@ std::wstring WindowText(HWND hWnd) {
 std::wstring ControlText(HWND hDlg, int nID) {
     HWND hControl = ::GetDlgItem(hDlg, nID);
     return hControl ? WindowText(hControl) : L"<no control>";
+}
+
+HICON MessageBoxIcon(HWND hBox) {
+    for (HWND hChild = ::GetWindow(hBox, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        LONG style = ::GetWindowLongW(hChild, GWL_STYLE);
+        if ((style & WS_VISIBLE) && (style & SS_TYPEMASK) == SS_ICON)
+            return reinterpret_cast<HICON>(::SendMessageW(hChild, STM_GETICON, 0, 0));
+    }
+    return nullptr;
 }
 
 std::wstring TakeMessageBox(HWND hBox) {

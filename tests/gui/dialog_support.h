@@ -23,6 +23,15 @@ HWND OpenDialog(const CViewer& viewer, UINT nCommand, const std::wstring& captio
 // Probe build only: a window of the viewer described from inside (dialog_probe.cpp): its icons,
 // base units, font, menu bar and controls, one line each; empty when no report came.
 std::vector<std::string> DescribeWindow(HWND hWnd);
+// A "child" line of a description.
+struct ChildLine {
+    int nID = 0;
+    char className[64] = "";
+    unsigned long style = 0, exStyle = 0;
+    long left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;
+};
+ChildLine ParseChild(const std::string& line);
 // Its "big" and "small" icon lines.
 std::vector<std::string> WindowIcons(HWND hWnd);
 // The lines of a description that begin with prefix (e.g. "big ", "child "), prefix included.
@@ -30,6 +39,8 @@ std::vector<std::string> LinesOf(const std::vector<std::string>& lines, const st
 
 std::wstring WindowText(HWND hWnd);  // WM_GETTEXT, which also reaches another process's controls
 std::wstring ControlText(HWND hDlg, int nID);
+// The icon a message box shows; null when it shows none.
+HICON MessageBoxIcon(HWND hBox);
 // The text of a message box; closes it with OK and waits until it is gone.
 std::wstring TakeMessageBox(HWND hBox);
 // Waits for the viewer's message box ("パレトン") and takes it; empty when none came.

@@ -1,6 +1,9 @@
 // The version box and the comment dialog, opened the ways a user opens them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "res/resource.h"
 #include "tests/gui/dialog_support.h"
 
@@ -104,6 +107,104 @@ TEST(Dialogs, CommentOpensByItselfOnceWhenTheAlbumAsks) {
         CloseWithOk(hDlg);
         EXPECT_EQ(WaitForDialog(viewer, kCommentCaption, 1500), nullptr);  // only once
     }
+}
+
+struct Measured {
+    ChildLine child;
+    int cx = 0, cy = 0, nWrapped = 0, nWidth = 0, nHeight = 0;
+};
+
+// The texts of a dialog's controls as the probe measured them in each control's font.
+std::vector<Measured> MeasuredTexts(HWND hDlg) {
+    std::vector<Measured> texts;
+    ChildLine child;
+    for (const std::string& line : DescribeWindow(hDlg)) {
+        if (line.compare(0, 6, "child ") == 0) child = ParseChild(line);
+        Measured m;
+        int nID = 0;
+        if (std::sscanf(line.c_str(), "text %d %d %d %d %d %d", &nID, &m.cx, &m.cy, &m.nWrapped, &m.nWidth,
+                        &m.nHeight) != 6)
+            continue;
+        m.child = child;
+        texts.push_back(m);
+    }
+    return texts;
+}
+
+// A text on one line fits the control's width; one that wraps, its height. Icons have none, and
+// an edit control scrolls.
+void ExpectWhole(const std::vector<Measured>& texts) {
+    for (const Measured& m : texts) {
+        SCOPED_TRACE(m.child.text + " in control " + std::to_string(m.child.nID));
+        bool bStatic = std::string(m.child.className) == "Static";
+        if (std::string(m.child.className) == "Edit" || (bStatic && (m.child.style & SS_TYPEMASK) == SS_ICON)) continue;
+        bool bOneLine = !bStatic || (m.child.style & SS_CENTERIMAGE);
+        if (bOneLine) {
+            EXPECT_LE(m.cx, m.nWidth);
+        } else {
+            EXPECT_LE(m.nWrapped, m.nHeight);
+        }
+    }
+}
+
+const Measured* FindText(const std::vector<Measured>& texts, int nID) {
+    for (const Measured& m : texts)
+        if (m.child.nID == nID) return &m;
+    return nullptr;
+}
+
+// IPA fonts under Wine are wider than the fonts the templates name; every text still shows whole.
+TEST(Dialogs, EveryTextShowsWhole) {
+    std::wstring comment;
+    for (int i = 1; i <= 12; ++i) comment += L"ちょっと一言、その" + std::to_wstring(i) + L"。\n";
+    std::wstring exe = PackAlbum(TestDir(), {MakeBmp(L"a.bmp", 120, 90, 1)},
+                                 {L"--advance", L"0", L"--comment-title", L"2024年 夏", L"--comment", comment},
+                                 ProbeExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+
+    HWND hAbout = OpenDialog(viewer, IDM_ABOUT, kAboutCaption);
+    ASSERT_NE(hAbout, nullptr);
+    std::vector<Measured> texts = MeasuredTexts(hAbout);
+    EXPECT_EQ(texts.size(), 5u);
+    ExpectWhole(texts);
+    CloseWithOk(hAbout);
+
+    HWND hDlg = OpenDialog(viewer, IDM_COMMENT, kCommentCaption);
+    ASSERT_NE(hDlg, nullptr);
+    // The file line with its largest values: five-digit sides, the largest size.
+    const wchar_t kLargest[] = L"縦：99,999。横：99,999。サイズ：4,294,967,295バイト";
+    ::SendMessageW(::GetDlgItem(hDlg, 1009), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kLargest));
+    texts = MeasuredTexts(hDlg);
+    ExpectWhole(texts);
+    const Measured* pLine = FindText(texts, 1009);
+    ASSERT_NE(pLine, nullptr);
+    // Wider than the template only as far as the largest line needs.
+    RECT units = {0, 0, 121, 8};
+    ::MapDialogRect(hDlg, &units);
+    EXPECT_EQ(pLine->nWidth, std::max<int>(units.right, pLine->cx));
+
+    // The long comment scrolls, read-only, in place of the plain text; a click on the scroll
+    // bar's lower arrow shows the next line.
+    HWND hText = ::GetDlgItem(hDlg, 1007);
+    wchar_t className[32] = L"";
+    ::GetClassNameW(hText, className, 32);
+    EXPECT_STREQ(className, L"Edit");
+    DWORD dwStyle = static_cast<DWORD>(::GetWindowLongW(hText, GWL_STYLE));
+    EXPECT_EQ(dwStyle & (ES_MULTILINE | ES_READONLY | WS_VSCROLL), DWORD(ES_MULTILINE | ES_READONLY | WS_VSCROLL));
+    std::wstring expected = comment;
+    for (size_t at = 0; (at = expected.find(L'\n', at)) != std::wstring::npos; at += 2) expected.insert(at, L"\r");
+    EXPECT_EQ(ControlText(hDlg, 1007), expected);
+    EXPECT_EQ(::SendMessageW(hText, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    RECT edit;
+    ::GetWindowRect(hText, &edit);
+    MouseClick({edit.right - ::GetSystemMetrics(SM_CXVSCROLL) / 2, edit.bottom - ::GetSystemMetrics(SM_CYVSCROLL) / 2});
+    MouseMoveTo({0, 0});
+    LRESULT nFirst = 0;
+    for (int i = 0; i < 50 && nFirst == 0; ++i, ::Sleep(20)) nFirst = ::SendMessageW(hText, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_EQ(nFirst, 1);
+    CloseWithOk(hDlg);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "album/album.h"
 
+struct RenderState;
+
 // The folder of the programs (the driver, the viewers, album-pack.exe).
 std::wstring BinDir();
 // A fresh folder for the running test, inside ALBUM_GUI_WORK.
@@ -84,6 +86,9 @@ public:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void Command(UINT nID) const { Send(WM_COMMAND, nID, 0); }
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // Sends a message whose lParam points to data, which is copied into the viewer's memory first
+    // (the system carries no such data across processes for messages it does not know).
+    LRESULT SendWithData(UINT message, WPARAM wParam, const void* pData, size_t nBytes) const;
     void Key(UINT vk) const;
     // Mouse messages at client coordinates.
     void Mouse(UINT message, int x, int y) const;
@@ -105,6 +110,9 @@ public:
     // once there are n of them (the last one handled), as "down", "up" or "dblclk" followed by
     // "main" (the viewer's window) or "other" (one of its dialogs). Fewer when no more came.
     std::vector<std::string> WaitButtons(size_t n) const;
+    // Probe build only: which system icon (exclamation, hand, question, asterisk, other, none)
+    // an icon handle of the viewer's process is.
+    std::string SystemIconName(HICON hIcon) const;
 
     HWND m_hWnd = nullptr;
 
@@ -115,7 +123,7 @@ private:
     std::wstring m_reportPath;
 };
 
-// Real mouse input, as a person's mouse makes it: SendInput with the absolute screen position in
+// Real input, as a person's mouse makes it: SendInput with the absolute screen position in
 // every event, a button held about 50 ms. The system itself turns it into captures, double clicks
 // and releases, at whatever window lies under the pointer when each event arrives.
 void MouseMoveTo(POINT screen);
@@ -124,9 +132,15 @@ void MouseRelease(POINT screen);
 void MouseClick(POINT screen);
 void MouseDoubleClick(POINT screen);  // two clicks 50 ms apart, well inside the double-click time
 void MouseDrag(POINT from, POINT to);  // press, move half way, then to the end, release
+void MouseRightClick(POINT screen);   // the right button, as for the context menu
+// A key pressed and released, from the keyboard, to the window that has the focus.
+void KeyPress(WORD vk);
 
 // The screen under the client area, 0xRRGGBB, top row first.
 std::vector<uint32_t> CaptureClient(const CViewer& viewer);
+// The picture part of the display path's bitmap (imaging/render.h) in the colours it holds (through
+// its colour table at 8 bits and fewer), 0xRRGGBB, top row first.
+std::vector<uint32_t> DisplayedPixels(const RenderState& state);
 // The screen under the client area once it equals expected (painting may lag); on a mismatch
 // the last capture. *pDifferent counts the pixels that differ.
 std::vector<uint32_t> WaitForPixels(const CViewer& viewer, const std::vector<uint32_t>& expected, int* pDifferent);

@@ -1,4 +1,4 @@
-// Real mouse input from the test program (see gui_support.h).
+// Real mouse and keyboard input from the test program (see gui_support.h).
 #include "tests/gui/gui_support.h"
 
 namespace {
@@ -53,4 +53,23 @@ void MouseDrag(POINT from, POINT to) {
     MouseMoveTo({(from.x + to.x) / 2, (from.y + to.y) / 2});
     MouseMoveTo(to);
     MouseRelease(to);
+}
+
+void MouseRightClick(POINT screen) {
+    MouseMoveTo(screen);
+    Send(screen, MOUSEEVENTF_RIGHTDOWN);
+    ::Sleep(kHoldMs);
+    Send(screen, MOUSEEVENTF_RIGHTUP);
+    ::Sleep(kHoldMs);
+}
+
+void KeyPress(WORD vk) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    ::SendInput(1, &input, sizeof input);
+    ::Sleep(kHoldMs);
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof input);
+    ::Sleep(kHoldMs);
 }

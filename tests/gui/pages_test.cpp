@@ -1,12 +1,14 @@
 // Page commands in each wrap mode, a picture that fails to load, and page numbers with commas.
 #include <gtest/gtest.h>
 
-#include "tests/gui/gui_support.h"
+#include "res/resource.h"
+#include "tests/gui/dialog_support.h"
 
 namespace {
 
 constexpr UINT kNext = 32777, kPrevious = 32793, kTop = 32776, kFirst = 32787, kLast = 32788, kReverse = 32794;
 constexpr UINT kClick = 0;  // a click on the picture (click mode 1): advance
+constexpr UINT kCountdownTimer = 104;
 
 struct Step {
     UINT nCommand;
@@ -73,25 +75,57 @@ TEST(Pages, CommandsInEachWrapMode) {
     }
 }
 
+// A page that cannot be shown leaves the shown one whole, and what the commands write or show
+// describes that picture alone: its title (also as the countdown runs), its pixels, its facts in
+// the comment line and its bytes under its own name. The page number has moved on all the same.
 TEST(Pages, PictureThatFailsKeepsThePreviousOne) {
-    std::vector<TestPicture> pictures = Pictures(3);
-    pictures[1] = MakeBrokenBmp(L"b.bmp");
-    std::wstring exe = PackAlbum(TestDir(), pictures, {L"--advance", L"0"}, ViewerExe());
-    ASSERT_FALSE(exe.empty());
-    CViewer viewer;
-    ASSERT_TRUE(viewer.Start(exe));
-    viewer.Command(kNext);  // page 2 cannot be shown: title, size and picture stay those of page 1
-    EXPECT_EQ(viewer.Title(), L"1/3 a");
-    RECT client = viewer.Client();
-    EXPECT_EQ(Width(client), kSizes[0].cx);
-    EXPECT_EQ(Height(client), kSizes[0].cy);
-    EXPECT_EQ(CompareClient(viewer, pictures[0].pixels, L"after-failure"), 0);
-    viewer.Command(kNext);  // the page number moved on to 2: the next page is 3
-    EXPECT_EQ(viewer.Title(), L"3/3 c");
+    TestPicture truncated = MakeBmp(L"b.bmp", kSizes[1].cx, kSizes[1].cy, 2);
+    truncated.bytes.resize(truncated.bytes.size() / 2);  // read, then fewer rows than the picture
+    truncated.bUnviewable = true;
+    struct Case {
+        const char* what;
+        TestPicture broken;
+    };
+    const Case cases[] = {{"a header the viewer refuses", MakeBrokenBmp(L"b.bmp")}, {"rows missing", truncated}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring folder = TestDir();
+        std::vector<TestPicture> pictures = Pictures(3);
+        pictures[1] = c.broken;
+        std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"100"}, ViewerExe());
+        ASSERT_FALSE(exe.empty());
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Start(exe));
+        viewer.Command(kNext);  // page 2 cannot be shown
+        viewer.Send(WM_TIMER, kCountdownTimer);
+        EXPECT_EQ(viewer.Title().substr(0, 6), L"1/3 a ");
+        RECT client = viewer.Client();
+        EXPECT_EQ(Width(client), kSizes[0].cx);
+        EXPECT_EQ(Height(client), kSizes[0].cy);
+        ::RedrawWindow(viewer.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // painted from the bitmap
+        EXPECT_EQ(CompareClient(viewer, pictures[0].pixels, L"after-failure"), 0);
+
+        HWND hComment = OpenDialog(viewer, IDM_COMMENT, L"画像作者からのコメント");
+        ASSERT_NE(hComment, nullptr);
+        std::wstring size = std::to_wstring(pictures[0].bytes.size());
+        size.insert(size.size() - 3, L",");  // between 1,000 and 999,999 bytes
+        EXPECT_EQ(ControlText(hComment, IDC_COMMENT_FILE_INFO), L"縦：80。横：100。サイズ：" + size + L"バイト");
+        ::PostMessageW(hComment, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitGone(hComment));
+
+        viewer.Post(WM_COMMAND, IDM_RESTORE_THIS);
+        EXPECT_EQ(TakeViewerMessage(viewer), folder + L"\\\nに画像ファイルを作成しました。");
+        EXPECT_EQ(ReadFileBytes(folder + L"\\a.BMP"), pictures[0].bytes);
+        EXPECT_FALSE(FileExists(folder + L"\\b.BMP"));
+
+        viewer.Command(kNext);  // the page number moved on to 2: the next page is 3
+        EXPECT_EQ(viewer.Title().substr(0, 6), L"3/3 c ");
+    }
 }
 
-// The decoder's message box: the application title as caption, an OK button only; after it the
-// page shows (a JPEG whose decoding breaks off shows what was decoded).
+// The decoder's message box: the application title as caption, an OK button only and the
+// exclamation mark; after it the page shows (a JPEG whose decoding breaks off shows what was
+// decoded).
 TEST(Pages, DecoderMessageBox) {
     CAlbumOf demo(ViewerExe());
     std::vector<BYTE> jpeg = demo.Picture(1);
@@ -103,7 +137,7 @@ TEST(Pages, DecoderMessageBox) {
     dac.fileName = L"dac.jpg";
     dac.bytes = jpeg;
     dac.bUnviewable = true;
-    std::wstring exe = PackAlbum(TestDir(), {Pictures(1)[0], dac}, {L"--advance", L"0"}, ViewerExe());
+    std::wstring exe = PackAlbum(TestDir(), {Pictures(1)[0], dac}, {L"--advance", L"0"}, ProbeExe());
     ASSERT_FALSE(exe.empty());
     CViewer viewer;
     ASSERT_TRUE(viewer.Start(exe));
@@ -117,6 +151,7 @@ TEST(Pages, DecoderMessageBox) {
     EXPECT_STREQ(text, L"Can not draw:M_DAC");
     EXPECT_NE(::GetDlgItem(hBox, IDOK), nullptr);
     EXPECT_EQ(::GetDlgItem(hBox, IDCANCEL), nullptr);
+    EXPECT_EQ(viewer.SystemIconName(MessageBoxIcon(hBox)), "exclamation");
     ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(viewer.WaitTitle(L"2/2 dac", 5000), L"2/2 dac");
 }

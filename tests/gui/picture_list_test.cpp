@@ -4,6 +4,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "res/resource.h"
 #include "tests/gui/dialog_support.h"
 
@@ -14,6 +18,7 @@ constexpr int kListId = 1008;
 constexpr UINT kClose = 32790, kJump = 32792;
 
 using Texts = std::vector<std::wstring>;
+using Lines = std::vector<std::string>;
 
 std::vector<TestPicture> SmallPictures(int n) {
     std::vector<TestPicture> pictures;
@@ -25,6 +30,38 @@ std::vector<TestPicture> SmallPictures(int n) {
 const wchar_t kSmallSize[] = L"3,654";
 
 HWND OpenList(const CViewer& viewer) { return OpenDialog(viewer, IDM_PICTURE_LIST, kListCaption); }
+
+// The dialog's dots per inch as the probe reads them; a group run at a DPI of its own names it in
+// ALBUM_GUI_DPI, and the dialog must have it.
+int DialogDpi(const std::vector<std::string>& lines) {
+    Lines dpi = LinesOf(lines, "dpi ");
+    int nDpi = dpi.empty() ? 0 : std::atoi(dpi[0].c_str() + 4);
+    wchar_t expected[16] = L"";
+    if (::GetEnvironmentVariableW(L"ALBUM_GUI_DPI", expected, 16)) {
+        EXPECT_EQ(nDpi, _wtoi(expected)) << "the Wine prefix of this group has another DPI";
+    }
+    return nDpi;
+}
+
+// Each column its width at 96 dpi scaled to the dialog's DPI, or wider where its heading needs
+// more to show whole (the text in the header's font, the header's margins and divider), and no
+// wider than that.
+void ExpectColumnsScaledAndWhole(HWND hDlg, const std::vector<int>& widthsAt96) {
+    Lines lines = DescribeWindow(hDlg);
+    int nDpi = DialogDpi(lines);
+    ASSERT_GT(nDpi, 0);
+    Lines columns = LinesOf(lines, "column ");
+    ASSERT_EQ(columns.size(), widthsAt96.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(columns[i]);
+        int nIndex = -1, nWidth = 0, nNeeded = 0;
+        ASSERT_EQ(std::sscanf(columns[i].c_str(), "column %d %d %d", &nIndex, &nWidth, &nNeeded), 3);
+        int nScaled = ::MulDiv(widthsAt96[i], nDpi, 96);
+        EXPECT_GE(nWidth, nScaled);
+        EXPECT_GE(nWidth, nNeeded) << "the heading is cut";
+        EXPECT_LE(nWidth, std::max(nScaled, nNeeded));
+    }
+}
 
 bool Closes(HWND hDlg) { return WaitGone(hDlg, 5000); }
 
@@ -43,9 +80,9 @@ TEST(PictureList, NamedAlbumOnPageSevenAndJumps) {
     {
         CRemoteList list(::GetDlgItem(hDlg, kListId));
         ASSERT_TRUE(list.IsOpen());
-        std::vector<int> formats, widths;
-        EXPECT_EQ(list.Columns(&formats, &widths), (Texts{L"連番", L"名前", L"サイズ(ﾊﾞｲﾄ)", L"画像形式"}));
-        EXPECT_EQ(widths, (std::vector<int>{50, 90, 90, 50}));
+        std::vector<int> formats;
+        EXPECT_EQ(list.Columns(&formats), (Texts{L"連番", L"名前", L"サイズ(ﾊﾞｲﾄ)", L"画像形式"}));
+        ExpectColumnsScaledAndWhole(hDlg, {50, 90, 90, 50});
         // The first column of a list view is always left-aligned; the others as asked.
         EXPECT_EQ(formats, (std::vector<int>{formats[0], LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_RIGHT}));
         ASSERT_EQ(list.Count(), 12);

@@ -9,6 +9,8 @@
 // after another application took the system palette, the probe reads from the system palette.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "imaging/render.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/bmp_builder.h"
@@ -24,30 +26,20 @@ int ScreenBits() {
     return nBits;
 }
 
-// The display bitmap's picture part as the screen should show it, 0xRRGGBB, top row first.
-std::vector<uint32_t> Expected(const RenderState& state) {
-    std::vector<uint32_t> pixels;
-    const DibHeader& h = state.bmi.bmiHeader;
-    for (uint32_t y = 0; y < state.imageInfo.m_nHeight; ++y) {
-        const BYTE* row = state.pBits + static_cast<size_t>(state.nRows - 1 - y) * state.nStride;
-        for (uint32_t x = 0; x < state.imageInfo.m_nWidth; ++x) {
-            if (h.biBitCount <= 8) {
-                uint32_t nBit = x * h.biBitCount;
-                int index = (row[nBit / 8] >> (8 - h.biBitCount - nBit % 8)) & ((1 << h.biBitCount) - 1);
-                const DibColor& c = state.bmi.bmiColors[index];
-                pixels.push_back(uint32_t(c.rgbRed) << 16 | c.rgbGreen << 8 | c.rgbBlue);
-            } else {
-                const BYTE* p = row + 3 * x;
-                pixels.push_back(uint32_t(p[2]) << 16 | p[1] << 8 | p[0]);
-            }
-        }
-    }
-    return pixels;
+int Compare(const CViewer& viewer, const RenderState& state, const std::wstring& name) {
+    if (state.nScreenBits == 8) return CompareClientOnPaletteScreen(viewer, DisplayedPixels(state), name);
+    return CompareClient(viewer, DisplayedPixels(state), name);
 }
 
-int Compare(const CViewer& viewer, const RenderState& state, const std::wstring& name) {
-    if (state.nScreenBits == 8) return CompareClientOnPaletteScreen(viewer, Expected(state), name);
-    return CompareClient(viewer, Expected(state), name);
+// Starts the probe build on an album of this one picture, and renders the picture as this
+// screen should show it.
+void StartAndRender(CViewer* pViewer, RenderState* pState, const TestPicture& picture,
+                    const std::vector<std::wstring>& settings) {
+    std::wstring exe = PackAlbum(TestDir(), {picture}, settings, ProbeExe());
+    ASSERT_FALSE(exe.empty());
+    ASSERT_TRUE(pViewer->Start(exe));
+    pState->nScreenBits = ScreenBits();
+    ASSERT_EQ(RenderPicture(pState, picture.bytes.data(), static_cast<uint32_t>(picture.bytes.size())), 1);
 }
 
 TEST(Pixels, EveryDemoPage) {
@@ -79,6 +71,32 @@ TEST(Pixels, BmpShowsItsOwnPixelsOnATrueColourScreen) {
     CViewer viewer;
     ASSERT_TRUE(viewer.Start(exe));
     EXPECT_EQ(CompareClient(viewer, picture.pixels, L"a"), 0);
+}
+
+// Moved to a monitor of another DPI, the window gets the system's suggestion, a window scaled to
+// that DPI: the client area stays the picture, pixel for pixel, around the suggestion's centre.
+TEST(Pixels, PictureUnscaledOnAMonitorOfAnotherDpi) {
+    CViewer viewer;
+    RenderState state;
+    ASSERT_NO_FATAL_FAILURE(
+        StartAndRender(&viewer, &state, MakeBmp(L"a.bmp", 160, 120, 6), {L"--caption", L"on", L"--menu-bar", L"on"}));
+    UINT nDpi = 96;
+    for (UINT nNewDpi : {144u, 192u, 96u}) {
+        SCOPED_TRACE("to " + std::to_string(nNewDpi) + " dpi");
+        RECT window = viewer.Window();
+        RECT suggested = {window.left + 40, window.top + 30, 0, 0};
+        suggested.right = suggested.left + ::MulDiv(Width(window), nNewDpi, nDpi);
+        suggested.bottom = suggested.top + ::MulDiv(Height(window), nNewDpi, nDpi);
+        viewer.SendWithData(WM_DPICHANGED, MAKEWPARAM(nNewDpi, nNewDpi), &suggested, sizeof suggested);
+        nDpi = nNewDpi;
+        RECT client = viewer.Client();
+        EXPECT_EQ(Width(client), 160);
+        EXPECT_EQ(Height(client), 120);
+        RECT now = viewer.Window();
+        EXPECT_LE(std::abs(now.left + now.right - suggested.left - suggested.right), 1);
+        EXPECT_LE(std::abs(now.top + now.bottom - suggested.top - suggested.bottom), 1);
+        EXPECT_EQ(Compare(viewer, state, L"dpi" + std::to_wstring(nNewDpi)), 0);
+    }
 }
 
 // Pictures with a v4 or v5 header, or stored top row first, show exactly as the same pictures
@@ -137,14 +155,9 @@ TEST(Pixels, LongerHeadersAndTopDownRowsShowAsTheClassicFile) {
 // gets its colours back there cannot be watched; what can: the palette realized at start, the
 // messages of another application's palette reaching the viewer, and the picture still right.
 TEST(Pixels, PaletteWithAnotherApplication) {
-    const TestPicture picture = MakeBmp(L"a.bmp", 160, 120, 5);
-    std::wstring exe = PackAlbum(TestDir(), {picture}, {}, ProbeExe());
-    ASSERT_FALSE(exe.empty());
     CViewer viewer;
-    ASSERT_TRUE(viewer.Start(exe));
     RenderState state;
-    state.nScreenBits = ScreenBits();
-    ASSERT_EQ(RenderPicture(&state, picture.bytes.data(), static_cast<uint32_t>(picture.bytes.size())), 1);
+    ASSERT_NO_FATAL_FAILURE(StartAndRender(&viewer, &state, MakeBmp(L"a.bmp", 160, 120, 5), {}));
 
     std::string before = viewer.Dump();
     std::string other = viewer.OtherPalette();

@@ -10,6 +10,8 @@
 //     how the colours listed in ALBUM_PROBE_FILE.colours come out on this screen;
 //   - "AlbumViewerProbe.OtherPalette" plays another application that realizes a palette of its
 //     own in the foreground (on an 8-bit screen), from a window of its own;
+//   - "AlbumViewerProbe.Icon" (lParam: an icon handle of this process, as a message box's icon
+//     control gives it) names the system icon it is;
 //   - every left-button message the thread takes from its queue is noted, with the top-level
 //     window it went to, and listed in the dump (the test knows then that real input arrived).
 // The dump also counts palette messages, and how many halftone colours the system
@@ -25,7 +27,7 @@
 
 namespace {
 
-UINT g_nDumpMessage = 0, g_nCaptureMessage = 0, g_nOtherPaletteMessage = 0;
+UINT g_nDumpMessage = 0, g_nCaptureMessage = 0, g_nOtherPaletteMessage = 0, g_nIconMessage = 0;
 int g_nQueryNewPalette = 0;  // WM_QUERYNEWPALETTE received
 int g_nPaletteRealized = 0;  // and answered TRUE: entries changed, repaint asked
 int g_nPaletteChanged = 0;   // WM_PALETTECHANGED received
@@ -73,6 +75,15 @@ const char* CursorName(HCURSOR hCursor) {
     for (const Known& known : kCursors)
         if (hCursor && hCursor == ::LoadCursorW(hModule, MAKEINTRESOURCEW(known.nID))) return known.name;
     return "other";
+}
+
+const char* SystemIconName(HICON hIcon) {
+    struct Known { const wchar_t* id; const char* name; };
+    static const Known kIcons[] = {{IDI_EXCLAMATION, "exclamation"}, {IDI_HAND, "hand"}, {IDI_QUESTION, "question"},
+                                   {IDI_ASTERISK, "asterisk"}};
+    for (const Known& known : kIcons)
+        if (hIcon && hIcon == ::LoadIconW(nullptr, known.id)) return known.name;
+    return hIcon ? "other" : "none";
 }
 
 std::wstring ReportPath(const wchar_t* suffix) {
@@ -200,6 +211,9 @@ LRESULT CALLBACK GetMessageHook(int nCode, WPARAM wParam, LPARAM lParam) {
     }
     if (pMsg->message == g_nCaptureMessage) WriteReport(Capture(pMsg->hwnd, pMsg->wParam));
     if (pMsg->message == g_nOtherPaletteMessage) WriteReport(OtherPalette(pMsg->hwnd, pMsg->wParam));
+    if (pMsg->message == g_nIconMessage)
+        WriteReport("icon " + std::to_string(pMsg->wParam) + "\nname " +
+                    SystemIconName(reinterpret_cast<HICON>(pMsg->lParam)) + "\n");
     if (pMsg->message == g_nDumpMessage) {
         std::string out = "dump " + std::to_string(pMsg->wParam) + "\n";
         out += std::string("cursor ") + CursorName(::GetCursor()) + "\n";
@@ -244,6 +258,7 @@ struct CInstallHooks {
         g_nDumpMessage = ::RegisterWindowMessageW(L"AlbumViewerProbe.Dump");
         g_nCaptureMessage = ::RegisterWindowMessageW(L"AlbumViewerProbe.Capture");
         g_nOtherPaletteMessage = ::RegisterWindowMessageW(L"AlbumViewerProbe.OtherPalette");
+        g_nIconMessage = ::RegisterWindowMessageW(L"AlbumViewerProbe.Icon");
         ::SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, ::GetCurrentThreadId());
         ::SetWindowsHookExW(WH_CALLWNDPROC, CallWndHook, nullptr, ::GetCurrentThreadId());
         ::SetWindowsHookExW(WH_CALLWNDPROCRET, CallWndReturnHook, nullptr, ::GetCurrentThreadId());

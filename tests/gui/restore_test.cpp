@@ -118,26 +118,42 @@ TEST(Restore, HostileNamesWriteNothing) {
         CViewer viewer;
         ASSERT_TRUE(viewer.Start(exe));
         EXPECT_EQ(Restore(viewer, IDM_RESTORE_THIS), kFailed);
-        EXPECT_TRUE(CompletesWithoutDialog(viewer, IDM_RESTORE_ALL));  // all files: the stop, silent
+        EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), kFailed);
         EXPECT_EQ(FilesIn(folder), before);
     }
     EXPECT_EQ(FilesIn(parent), parentBefore);
     EXPECT_FALSE(FileExists(L"C:\\x.BMP"));
 }
 
+// Restoring all files stops at the first that cannot be made and says so; the ones before stay.
 TEST(Restore, AllFilesStopsAtTheFirstThatCannotBeMade) {
-    std::wstring folder = TestDir();
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        const wchar_t* folderInTheWay;  // a folder of the file's name
+    };
+    const Case cases[] = {{"a name that is refused", {"a", "..\\b", "c"}, nullptr},
+                          {"a folder of the file's name", {"a", "b", "c"}, L"b.BMP"}};
     std::vector<TestPicture> pictures = {MakeBmp(L"a.bmp", 40, 30, 1), MakeBmp(L"b.bmp", 40, 30, 2),
                                          MakeBmp(L"c.bmp", 40, 30, 3)};
-    std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
-    ASSERT_FALSE(exe.empty());
-    ASSERT_TRUE(ReplacePictureBlock(exe, {"a", "..\\b", "c"}, pictures));
-    CViewer viewer;
-    ASSERT_TRUE(viewer.Start(exe));
-    EXPECT_TRUE(CompletesWithoutDialog(viewer, IDM_RESTORE_ALL));
-    EXPECT_EQ(ReadFileBytes(folder + L"\\a.BMP"), pictures[0].bytes);
-    EXPECT_FALSE(FileExists(folder + L"\\c.BMP"));
-    EXPECT_TRUE(viewer.Running());
+    int nCase = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring folder = TestDir() + L"\\" + std::to_wstring(++nCase);
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
+        ASSERT_FALSE(exe.empty());
+        ASSERT_TRUE(ReplacePictureBlock(exe, c.names, pictures));
+        if (c.folderInTheWay) {
+            ASSERT_TRUE(::CreateDirectoryW((folder + L"\\" + c.folderInTheWay).c_str(), nullptr));
+        }
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Start(exe));
+        EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), kFailed);
+        EXPECT_EQ(ReadFileBytes(folder + L"\\a.BMP"), pictures[0].bytes);
+        EXPECT_FALSE(FileExists(folder + L"\\c.BMP"));
+        EXPECT_TRUE(viewer.Running());
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "imaging/render.h"
 #include "tests/gui/gui_support.h"
 
 int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32_t>& expected,
@@ -86,3 +87,23 @@ std::vector<uint32_t> WaitForPixels(const CViewer& viewer, const std::vector<uin
     return pixels;
 }
 
+
+std::vector<uint32_t> DisplayedPixels(const RenderState& state) {
+    std::vector<uint32_t> pixels;
+    const DibHeader& h = state.bmi.bmiHeader;
+    for (uint32_t y = 0; y < state.imageInfo.m_nHeight; ++y) {
+        const BYTE* row = state.pBits + static_cast<size_t>(state.nRows - 1 - y) * state.nStride;
+        for (uint32_t x = 0; x < state.imageInfo.m_nWidth; ++x) {
+            if (h.biBitCount <= 8) {
+                uint32_t nBit = x * h.biBitCount;
+                int index = (row[nBit / 8] >> (8 - h.biBitCount - nBit % 8)) & ((1 << h.biBitCount) - 1);
+                const DibColor& c = state.bmi.bmiColors[index];
+                pixels.push_back(uint32_t(c.rgbRed) << 16 | c.rgbGreen << 8 | c.rgbBlue);
+            } else {
+                const BYTE* p = row + 3 * x;
+                pixels.push_back(uint32_t(p[2]) << 16 | p[1] << 8 | p[0]);
+            }
+        }
+    }
+    return pixels;
+}

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "res/resource.h"
@@ -13,6 +14,10 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// How a control follows a dialog that is wider than its template (the comment box grows to the
+// right when its font makes the largest file line wider than the line's control).
+enum Follow { kStays, kWidens, kMoves };
 
 struct Control {
     int nID;
@@ -23,6 +28,7 @@ struct Control {
     bool bSized;       // false for icons, which take their icon's size
     bool bBorder;      // WS_BORDER, which the list view turns into a client edge
     const char* text;  // nullptr: filled in at run time, or an icon
+    Follow follow = kStays;
 };
 
 struct Template {
@@ -43,15 +49,15 @@ const Template kTemplates[] = {
     {"version box", IDM_ABOUT, L"パレトンのﾊﾞｰｼﾞｮﾝ情報", 184, 75, "ＭＳ ゴシック", {},
      {{-1, "Static", kStatic, SS_ICON, 15, 39, 20, 20, false, false, nullptr},
       {-1, "Static", kStatic, SS_LEFT | SS_CENTERIMAGE, 46, 36, 123, 11, true, false, "パレトン  V1.8 (2000/03/11)"},
-      {-1, "Static", kStatic, SS_LEFT | SS_CENTERIMAGE, 46, 51, 123, 11, true, false, "アルバムの画像を表示するプログラム"},
+      {-1, "Static", kStatic, SS_LEFT | SS_CENTERIMAGE, 46, 51, 123, 11, true, false, "画像アルバムの表示プログラム"},
       {IDOK, "Button", kButton, BS_DEFPUSHBUTTON, 127, 4, 50, 14, true, false, "OK"},
       {-1, "Button", kButton, BS_GROUPBOX, 7, 21, 170, 47, true, false, "画像表示プログラムの名称及び作者"}}},
     {"comment", IDM_COMMENT, L"画像作者からのコメント", 191, 103, "ＭＳ Ｐゴシック", {},
-     {{IDOK, "Button", kButton, BS_DEFPUSHBUTTON, 134, 82, 50, 14, true, false, "OK"},
-      {1006, "Static", kStatic, SS_LEFT | SS_SUNKEN | SS_CENTERIMAGE, 36, 7, 148, 12, true, false, nullptr},
-      {1007, "Static", kStatic, SS_LEFT, 7, 39, 177, 38, true, false, nullptr},
+     {{IDOK, "Button", kButton, BS_DEFPUSHBUTTON, 134, 82, 50, 14, true, false, "OK", kMoves},
+      {1006, "Static", kStatic, SS_LEFT | SS_SUNKEN | SS_CENTERIMAGE, 36, 7, 148, 12, true, false, nullptr, kWidens},
+      {1007, "Static", kStatic, SS_LEFT, 7, 39, 177, 38, true, false, nullptr, kWidens},
       {-1, "Static", kStatic, SS_ICON, 7, 7, 20, 21, false, false, nullptr},
-      {1009, "Static", kStatic, SS_LEFT | SS_CENTERIMAGE, 7, 83, 121, 13, true, false, nullptr}}},
+      {1009, "Static", kStatic, SS_LEFT | SS_CENTERIMAGE, 7, 83, 121, 13, true, false, nullptr, kWidens}}},
     {"picture list", IDM_PICTURE_LIST, L"画像ファイル一覧", 193, 135, "ＭＳ Ｐゴシック",
      {"menu 32790 閉じる(&C)", "menu 32792 ジャンプ(&J)"},
      {{-1, "Static", kStatic, SS_LEFT | SS_SUNKEN | SS_CENTERIMAGE, 7, 4, 179, 11, true, false,
@@ -59,23 +65,6 @@ const Template kTemplates[] = {
       // Report view, selection always shown, several rows may be selected.
       {1008, "SysListView32", kList, LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, 7, 21, 179, 107, true, true, ""}}},
 };
-
-struct ChildLine {
-    int nID = 0;
-    char className[64] = "";
-    unsigned long style = 0, exStyle = 0;
-    long left = 0, top = 0, right = 0, bottom = 0;
-    std::string text;
-};
-
-ChildLine ParseChild(const std::string& line) {
-    ChildLine child;
-    int nRead = 0;
-    std::sscanf(line.c_str(), "child %d %63s %lx %lx %ld %ld %ld %ld %n", &child.nID, child.className, &child.style,
-                &child.exStyle, &child.left, &child.top, &child.right, &child.bottom, &nRead);
-    if (nRead > 0) child.text = line.substr(static_cast<size_t>(nRead));
-    return child;
-}
 
 int BaseUnit(const Lines& lines, int nIndex) {
     Lines base = LinesOf(lines, "base ");
@@ -109,7 +98,10 @@ TEST(Templates, DialogsAsLaidOut) {
         EXPECT_EQ(dwStyle & (kFrame | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), kFrame);
         RECT client = {};
         ::GetClientRect(hDlg, &client);
-        EXPECT_EQ(client.right, pixelsX(t.cx));
+        // Wider than the template only where controls follow (how much: Dialogs.EveryTextShowsWhole).
+        int nWider = client.right - pixelsX(t.cx);
+        bool bFollows = std::any_of(t.controls.begin(), t.controls.end(), [](const Control& c) { return c.follow; });
+        EXPECT_TRUE(nWider == 0 || (bFollows && nWider > 0)) << nWider << " pixels wider";
         EXPECT_EQ(client.bottom, pixelsY(t.cy));
         EXPECT_EQ(LinesOf(lines, "font "), (Lines{"font " + fontHeight + " " + t.font}));
         EXPECT_EQ(LinesOf(lines, "menu "), t.menu);
@@ -124,11 +116,11 @@ TEST(Templates, DialogsAsLaidOut) {
             EXPECT_EQ(std::string(child.className), c.className);
             EXPECT_EQ(child.style & c.dwMask, c.dwStyle);
             EXPECT_EQ((child.style & WS_BORDER) || (child.exStyle & WS_EX_CLIENTEDGE), c.bBorder);
-            EXPECT_EQ(child.left, pixelsX(c.x));
+            EXPECT_EQ(child.left, pixelsX(c.x) + (c.follow == kMoves ? nWider : 0));
             EXPECT_EQ(child.top, pixelsY(c.y));
             if (c.bSized) {
                 // Position and size are converted one by one.
-                EXPECT_EQ(child.right - child.left, pixelsX(c.cx));
+                EXPECT_EQ(child.right - child.left, pixelsX(c.cx) + (c.follow == kWidens ? nWider : 0));
                 EXPECT_EQ(child.bottom - child.top, pixelsY(c.cy));
             }
             if (c.text) {

@@ -1,8 +1,12 @@
-// Auto-advance: the countdown in the title, the page turns, the pause on the last page, and the
-// keys and commands that end the viewer.
+// Auto-advance: the countdown in the title, the page turns, the pause on the last page, what
+// holds the pages (a load under a decoder's message box, the open context menu), and the keys and
+// commands that end the viewer.
 #include <gtest/gtest.h>
 
-#include "tests/gui/gui_support.h"
+#include <algorithm>
+
+#include "imaging/render.h"
+#include "tests/gui/dialog_support.h"
 
 namespace {
 
@@ -67,6 +71,109 @@ TEST(Timers, RealTime) {
     for (const wchar_t* title : titles) EXPECT_EQ(viewer.WaitTitle(title, 3000), title);
     ::Sleep(3000);  // longer than the period: the last page stays
     EXPECT_EQ(viewer.Title(), L"3/3 c");
+}
+
+struct FindWindows {
+    DWORD dwThread;
+    HWND hMain;
+    const wchar_t* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam) {
+    FindWindows* find = reinterpret_cast<FindWindows*>(lParam);
+    wchar_t name[64] = L"";
+    ::GetClassNameW(hWnd, name, 64);
+    if (hWnd != find->hMain && ::IsWindowVisible(hWnd) && ::GetWindowThreadProcessId(hWnd, nullptr) == find->dwThread &&
+        std::wstring(name) == find->className)
+        find->found.push_back(hWnd);
+    return TRUE;
+}
+
+// Visible windows of the viewer's thread of a class (other than the main window).
+std::vector<HWND> WindowsOfClass(const CViewer& viewer, const wchar_t* className) {
+    FindWindows find = {::GetWindowThreadProcessId(viewer.m_hWnd, nullptr), viewer.m_hWnd, className, {}};
+    ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+// A progressive JPEG whose second scan is preceded by a DAC segment, which the decoder reports
+// with a message box and does not draw; what was decoded before it is shown.
+TestPicture ProgressiveWithDac() {
+    TestPicture picture = FixturePicture(L"dac.jpg", L"jpeg\\progressive-422-restart.jpg");
+    const BYTE kSos[] = {0xFF, 0xDA};
+    auto first = std::search(picture.bytes.begin(), picture.bytes.end(), std::begin(kSos), std::end(kSos));
+    if (first == picture.bytes.end()) return TestPicture();
+    auto second = std::search(first + 2, picture.bytes.end(), std::begin(kSos), std::end(kSos));
+    if (second == picture.bytes.end()) return TestPicture();
+    const BYTE kDac[] = {0xFF, 0xCC, 0x00, 0x04, 0x00, 0x00};
+    picture.bytes.insert(second, std::begin(kDac), std::end(kDac));
+    return picture;
+}
+
+// The decoder's message box inside a page's load, left open over several periods: the timers go
+// on, but nothing loads another page, so only that box is ever open and, after OK, the page and
+// picture shown are that page's.
+TEST(Timers, DecoderMessageBoxHoldsThePages) {
+    TestPicture dac = ProgressiveWithDac();
+    ASSERT_FALSE(dac.bytes.empty()) << "fixture missing or without a second scan";
+    RenderState rendered;
+    ASSERT_EQ(RenderPicture(&rendered, dac.bytes.data(), static_cast<uint32_t>(dac.bytes.size())), 1);
+    const std::vector<uint32_t> expected = DisplayedPixels(rendered);
+    std::wstring exe = PackAlbum(TestDir(), {MakeBmp(L"a.bmp", 120, 90, 1), dac, MakeBmp(L"c.bmp", 60, 40, 3)},
+                                 {L"--advance", L"1", L"--wrap-mode", L"1"}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    HWND hBox = WaitForDialog(viewer, L"パレトン", 5000);
+    ASSERT_NE(hBox, nullptr) << "page 2 gave no message box";
+    EXPECT_EQ(ControlText(hBox, 0xFFFF), L"Can not draw:M_DAC");
+
+    size_t nMostBoxes = 0;
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 3500; ::Sleep(50))
+        nMostBoxes = std::max(nMostBoxes, WindowsOfClass(viewer, L"#32770").size());
+    EXPECT_EQ(nMostBoxes, 1u) << "a second load opened a box inside the first";
+    EXPECT_TRUE(::IsWindow(hBox));
+
+    viewer.Command(kStop);  // handled in the box's loop: no turn after the load
+    ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitGone(hBox));
+    EXPECT_EQ(viewer.WaitTitle(L"2/3 dac", 5000), L"2/3 dac");
+    EXPECT_TRUE(WindowsOfClass(viewer, L"#32770").empty());
+    RECT client = viewer.Client();
+    EXPECT_EQ(Width(client) * Height(client), static_cast<int>(expected.size()));
+    EXPECT_EQ(CompareClient(viewer, expected, L"dac"), 0);
+    EXPECT_TRUE(viewer.Running());
+}
+
+// The context menu, opened with a real right click, holds the pages however many periods pass;
+// when it closes the countdown goes on.
+TEST(Timers, NoTurnUnderTheOpenContextMenu) {
+    std::wstring exe = ThreePictures({L"--wrap-mode", L"2", L"--advance", L"1"});
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    RECT client = viewer.Client();
+    const POINT point = {client.left + 30, client.top + 20};
+    MouseRightClick(point);
+    std::vector<HWND> menus;
+    for (int i = 0; i < 100 && menus.empty(); ++i, ::Sleep(20)) menus = WindowsOfClass(viewer, L"#32768");
+    ASSERT_EQ(menus.size(), 1u) << "no context menu";
+    RECT menu = {};
+    ::GetWindowRect(menus[0], &menu);
+    EXPECT_EQ(menu.left, point.x);  // opened where the mouse was
+    EXPECT_EQ(menu.top, point.y);
+
+    std::wstring turned;
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 2500 && turned.empty(); ::Sleep(50)) {
+        std::wstring title = viewer.Title();
+        if (title.compare(0, 6, L"1/3 a ") != 0) turned = title;
+    }
+    EXPECT_EQ(turned, L"") << "the page turned under the menu";
+    EXPECT_TRUE(::IsWindowVisible(menus[0]));
+    KeyPress(VK_ESCAPE);
+    EXPECT_TRUE(WaitGone(menus[0], 3000) || !::IsWindowVisible(menus[0]));
+    EXPECT_EQ(viewer.WaitTitle(L"3/3 c", 5000), L"3/3 c");
 }
 
 TEST(Timers, EnterIsSwallowedEscAndExitEnd) {

@@ -127,6 +127,18 @@ LRESULT CViewer::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
     return static_cast<LRESULT>(result);
 }
 
+LRESULT CViewer::SendWithData(UINT message, WPARAM wParam, const void* pData, size_t nBytes) const {
+    void* pRemote = ::VirtualAllocEx(m_process.hProcess, nullptr, nBytes, MEM_COMMIT, PAGE_READWRITE);
+    if (!pRemote) {
+        ADD_FAILURE() << "no memory in the viewer for the message's data";
+        return 0;
+    }
+    ::WriteProcessMemory(m_process.hProcess, pRemote, pData, nBytes, nullptr);
+    LRESULT result = Send(message, wParam, reinterpret_cast<LPARAM>(pRemote));
+    ::VirtualFreeEx(m_process.hProcess, pRemote, 0, MEM_RELEASE);
+    return result;
+}
+
 void CViewer::Post(UINT message, WPARAM wParam, LPARAM lParam) const { ::PostMessageW(m_hWnd, message, wParam, lParam); }
 
 void CViewer::Key(UINT vk) const {
@@ -183,6 +195,14 @@ std::string CViewer::OtherPalette() const {
     WPARAM nSequence = NextSequence();
     Post(ProbeMessage(L"AlbumViewerProbe.OtherPalette"), nSequence);
     return WaitReport("other " + std::to_string(nSequence));
+}
+
+std::string CViewer::SystemIconName(HICON hIcon) const {
+    WPARAM nSequence = NextSequence();
+    Post(ProbeMessage(L"AlbumViewerProbe.Icon"), nSequence, reinterpret_cast<LPARAM>(hIcon));
+    std::string report = WaitReport("icon " + std::to_string(nSequence));
+    size_t at = report.find("\nname ");
+    return at == std::string::npos ? std::string() : report.substr(at + 6, report.find('\n', at + 6) - at - 6);
 }
 
 bool CViewer::Capture(const std::vector<uint32_t>& colours, std::vector<uint32_t>* pPixels,

@@ -90,11 +90,14 @@ TEST(Wallpaper, EveryPlacementOfAJpeg) {
     }
 }
 
+// A BMP entry is copied as it is; after a page that cannot be shown (no known format), the
+// shown one is.
 TEST(Wallpaper, BmpEntryIsCopiedAndLargePicturesGoNegative) {
     std::wstring folder = TestDir();
     TestPicture topDown = MakeBmp(L"top-down.bmp", 30, 20, 4);
     topDown.bytes = TopDownCopy(topDown.bytes);
-    std::vector<TestPicture> pictures = {MakeRle8Bmp(L"rle.bmp", 37, 21), MakeBmp(L"big.bmp", 1100, 900, 5), topDown};
+    std::vector<TestPicture> pictures = {MakeRle8Bmp(L"rle.bmp", 37, 21), MakeBmp(L"big.bmp", 1100, 900, 5),
+                                         MakeFile(L"x.bin", "no picture"), topDown};
     std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
     ASSERT_FALSE(exe.empty());
     CViewer viewer;
@@ -111,13 +114,19 @@ TEST(Wallpaper, BmpEntryIsCopiedAndLargePicturesGoNegative) {
     EXPECT_EQ(DesktopValues(), (Texts{L"1", L"-38", L"-66", L"0"}));
     EXPECT_EQ(DesktopValue(L"Wallpaper"), folder + L"\\big.BMP");
 
+    viewer.Command(IDM_NEXT);  // cannot be shown: big stays
+    SpoilDesktopValues();
+    viewer.Command(IDM_WALLPAPER_CENTRE_WHOLE);
+    EXPECT_EQ(ReadFileBytes(folder + L"\\big.BMP"), pictures[1].bytes);
+    EXPECT_FALSE(FileExists(folder + L"\\x.BMP"));
+    EXPECT_EQ(DesktopValues(), (Texts{L"1", L"-38", L"-66", L"0"}));
+
     viewer.Command(IDM_NEXT);
     viewer.Command(IDM_WALLPAPER_CENTRE);
-    EXPECT_EQ(ReadFileBytes(folder + L"\\top-down.BMP"), pictures[2].bytes);  // still stored top row first
+    EXPECT_EQ(ReadFileBytes(folder + L"\\top-down.BMP"), pictures[3].bytes);  // still stored top row first
 }
 
-// No file and no setting changed: an entry of no known format, and names that must not become
-// paths.
+// No file and no setting changed: names that must not become paths.
 TEST(Wallpaper, FailuresChangeNothing) {
     std::wstring folder = TestDir();
     std::wstring parent = folder.substr(0, folder.find_last_of(L'\\'));
@@ -129,7 +138,6 @@ TEST(Wallpaper, FailuresChangeNothing) {
         std::vector<TestPicture> pictures;
     };
     const Case cases[] = {
-        {"no known format", {"a", "x"}, {bmp, MakeFile(L"x.bin", "no picture")}},
         {"..\\x", {"..\\x"}, {bmp}},
         {"C:x", {"C:x"}, {bmp}},
         {"CON", {"CON"}, {bmp}},

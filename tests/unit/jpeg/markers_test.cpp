@@ -174,22 +174,24 @@ TEST(JpegMarkers, ScanHeadersWithUnusableSelectorsFailSilently) {
     }
 }
 
-TEST(JpegLayout, UnplaceableLayoutsAreRefusedBeforeAnythingIsWritten) {
-    struct Case { const char* what; std::vector<FrameComponent> components; } cases[] = {
-        {"luminance 1x2", {{1, 1, 2, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}}},
-        {"luminance 3x1", {{1, 3, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}}},
-        {"luminance 4x4", {{1, 4, 4, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}}},
-        {"chroma 2x1", {{1, 2, 1, 0}, {2, 2, 1, 0}, {3, 1, 1, 0}}},
-        {"chroma above luminance", {{1, 1, 1, 0}, {2, 2, 2, 0}, {3, 1, 1, 0}}},
-        {"four components", {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}}},
-        {"grey 2x2", {{1, 2, 2, 0}}},
-        {"factors 0", {{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}}},
+TEST(JpegLayout, FramesItDoesNotDecodeAreRefusedBeforeAnythingIsWritten) {
+    // Every 8-bit frame of 1 to 4 components with factors 1 to 4 is decoded; these are not.
+    const std::vector<FrameComponent> three = {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}};
+    struct Case { const char* what; std::vector<FrameComponent> components; int precision; bool interleaved; } cases[] = {
+        {"factors 0", {{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}}, 8, false},
+        {"factor 5", {{1, 5, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}}, 8, false},
+        {"five components", {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}, {5, 1, 1, 0}}, 8, false},
+        {"12-bit", three, 12, false},
+        {"12-bit grey", {{1, 1, 1, 0}}, 12, false},
+        {"an MCU of 11 blocks", {{1, 4, 2, 0}, {2, 2, 1, 0}, {3, 1, 1, 0}}, 8, true},
     };
     for (uint8_t type : {uint8_t(0xC0), uint8_t(0xC2)}) {
         for (const Case& c : cases) {
             JpegWriter w;
-            w.Soi().Dqt(0, 1).DhtIdentity(0, 0).DhtIdentity(1, 0).Sof(type, 24, 16, c.components);
-            w.Sos({{1, 0, 0}}, 0, type == 0xC0 ? 63 : 0).Data(BitWriter().Dc(5).Eob()).Eoi();
+            w.Soi().Dqt(0, 1).DhtIdentity(0, 0).DhtIdentity(1, 0).Sof(type, 24, 16, c.components, c.precision);
+            std::vector<ScanComponent> scan = {{1, 0, 0}};
+            if (c.interleaved) scan = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+            w.Sos(scan, 0, type == 0xC0 ? 63 : 0).Data(BitWriter().Dc(5).Eob()).Eoi();
             const Decoded d = DecodeJpeg(w.bytes(), false, 0xAA);
             ASSERT_TRUE(d.probed) << c.what;
             EXPECT_EQ(d.result, 0) << c.what;

@@ -95,10 +95,8 @@ Comparison Compare(const Decoded& d, const Picture& ref) {
 
 double g_minimumPsnr = 99;
 
-// Decodes a file both ways, compares it with djpeg and returns the figures.
-Comparison CheckAgainstDjpeg(const fs::path& jpeg, const std::string& what) {
-    const fs::path ref = WorkDir() / (jpeg.stem().string() + ".pnm");
-    RunTool("djpeg -dct int -nosmooth -pnm -outfile '" + ref.string() + "' '" + jpeg.string() + "'");
+// Decodes a file, compares it with the reference picture `ref` and returns the figures.
+Comparison CheckAgainst(const fs::path& jpeg, const fs::path& ref, const std::string& what) {
     const Bytes file = ReadFileBytes(jpeg.string());
     const Decoded d = DecodeJpeg(file);
     const Picture expected = ReadPnm(ref);
@@ -114,6 +112,22 @@ Comparison CheckAgainstDjpeg(const fs::path& jpeg, const std::string& what) {
     std::cout << "  " << what << ": " << c.psnr << " dB, max " << c.maxDiff << "\n";
     fs::remove(ref);
     return c;
+}
+
+Comparison CheckAgainstDjpeg(const fs::path& jpeg, const std::string& what) {
+    const fs::path ref = WorkDir() / (jpeg.stem().string() + ".pnm");
+    RunTool("djpeg -dct int -nosmooth -pnm -outfile '" + ref.string() + "' '" + jpeg.string() + "'");
+    return CheckAgainst(jpeg, ref, what);
+}
+
+// Sets the transform byte of the file's Adobe APP14 segment.
+void SetAdobeTransform(const fs::path& jpeg, uint8_t transform) {
+    Bytes file = ReadFileBytes(jpeg.string());
+    const uint8_t adobe[] = {0xFF, 0xEE, 0x00, 0x0E, 'A', 'd', 'o', 'b', 'e'};
+    const auto at = std::search(file.begin(), file.end(), std::begin(adobe), std::end(adobe));
+    ASSERT_NE(at, file.end()) << jpeg;
+    at[15] = transform;
+    std::ofstream(jpeg, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
 const char kSuccessiveApproximation[] =
@@ -135,7 +149,8 @@ TEST_F(Reference, CjpegFilesDecodeCloseToDjpeg) {
     std::ofstream(WorkDir() / "separate.txt") << kSeparateScans;
     const std::string sa = "-scans '" + (WorkDir() / "sa.txt").string() + "'";
     const std::string separate = "-scans '" + (WorkDir() / "separate.txt").string() + "'";
-    struct Case { const char* name; uint32_t width, height; std::string options; } cases[] = {
+    // jpegtran, when given: run on cjpeg's file before the decode.
+    struct Case { const char* name; uint32_t width, height; std::string options, jpegtran = ""; } cases[] = {
         {"baseline-1x1", 100, 75, "-sample 1x1"},
         {"baseline-2x1", 33, 17, "-sample 2x1 -quality 90"},
         {"baseline-2x2", 100, 75, "-sample 2x2 -quality 50"},
@@ -154,13 +169,69 @@ TEST_F(Reference, CjpegFilesDecodeCloseToDjpeg) {
         {"progressive-restart", 100, 75, "-progressive -restart 1"},
         {"progressive-restart-blocks", 33, 17, "-sample 2x1 -restart 5B " + sa},
         {"progressive-q100", 20, 28, "-progressive -quality 100 -sample 2x2"},
+        // Every other layout: luminance 1x2 (a 4:2:2 picture turned), 4x1, 4x2, 1x4, grey with
+        // factors above 1, chroma above luminance, all components alike, RGB.
+        {"baseline-1x2", 61, 45, "-sample 1x2,1x1,1x1"},
+        {"baseline-4x1", 61, 45, "-sample 4x1,1x1,1x1"},
+        {"baseline-4x2", 70, 37, "-sample 4x2,1x1,1x1 -quality 90"},
+        {"baseline-1x4", 37, 70, "-sample 1x4,1x1,1x1"},
+        {"baseline-grey-2x2", 37, 21, "-grayscale -sample 2x2"},
+        {"baseline-chroma-3x1-above", 61, 45, "-sample 1x1,3x1,3x1"},
+        {"baseline-chroma-2x2-above", 45, 61, "-sample 1x1,2x2,1x1"},
+        {"baseline-all-2x2-separate", 37, 21, "-sample 2x2,2x2,2x2 " + separate},
+        {"baseline-rgb", 61, 45, "-rgb"},
+        {"baseline-4x1-restart-rows", 64, 48, "-sample 4x1,1x1,1x1 -restart 1"},
+        {"baseline-1x2-restart-blocks", 45, 61, "-sample 1x2,1x1,1x1 -restart 3B"},
+        {"baseline-1x4-separate-restart", 40, 70, "-sample 1x4,1x1,1x1 -restart 2B " + separate},
+        {"progressive-1x2", 61, 45, "-progressive -sample 1x2,1x1,1x1"},
+        {"progressive-sa-4x1", 61, 45, "-sample 4x1,1x1,1x1 " + sa},
+        {"progressive-4x2", 70, 37, "-progressive -sample 4x2,1x1,1x1"},
+        {"progressive-1x4-restart", 37, 70, "-progressive -sample 1x4,1x1,1x1 -restart 1"},
+        {"progressive-grey-2x2", 37, 21, "-progressive -grayscale -sample 2x2"},
+        {"progressive-chroma-3x1-above", 61, 45, "-progressive -sample 1x1,3x1,3x1"},
+        {"progressive-sa-chroma-2x2-above", 45, 61, "-sample 1x1,2x2,1x1 -restart 5B " + sa},
+        {"progressive-rgb", 61, 45, "-progressive -rgb"},
+        {"rotated-422", 61, 45, "-sample 2x1", "-rotate 90"},
+        {"rotated-422-progressive", 64, 48, "-sample 2x1 -restart 1", "-rotate 90 -progressive"},
     };
     for (const Case& c : cases) {
         const fs::path source = WorkDir() / (std::string(c.name) + ".ppm");
         const fs::path jpeg = WorkDir() / (std::string(c.name) + ".jpg");
         WriteSource(source, c.width, c.height);
         RunTool("cjpeg " + c.options + " -outfile '" + jpeg.string() + "' '" + source.string() + "'");
+        if (!c.jpegtran.empty()) {
+            const fs::path made = WorkDir() / "made.jpg";
+            fs::rename(jpeg, made);
+            RunTool("jpegtran " + c.jpegtran + " -outfile '" + jpeg.string() + "' '" + made.string() + "'");
+        }
         CheckAgainstDjpeg(jpeg, c.name);
+        const Bytes file = ReadFileBytes(jpeg.string());
+        ExpectSameDecoding(DecodeJpeg(file), DecodeJpeg(file, true), c.name);
+    }
+    std::cout << "  minimum PSNR so far: " << g_minimumPsnr << " dB\n";
+}
+
+// CMYK files as image editors write them (ImageMagick: Adobe's inverted inks, coded as YCCK),
+// and the same data declared plain CMYK (transform 0), against ImageMagick's own reading.
+TEST_F(Reference, CmykFilesDecodeCloseToImageMagick) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    struct Case { const char* name; uint32_t width, height; std::string options; int transform; } cases[] = {
+        {"ycck", 61, 45, "", -1},
+        {"ycck-2x2", 61, 45, "-sampling-factor 2x2,1x1,1x1,1x1", -1},
+        {"ycck-progressive", 45, 61, "-interlace JPEG", -1},
+        {"cmyk", 61, 45, "", 0},
+        {"cmyk-progressive-1x2", 45, 61, "-interlace JPEG -sampling-factor 1x2,1x1,1x1,1x1", 0},
+    };
+    for (const Case& c : cases) {
+        const fs::path source = WorkDir() / (std::string(c.name) + ".ppm");
+        const fs::path jpeg = WorkDir() / (std::string(c.name) + ".jpg");
+        const fs::path ref = WorkDir() / (std::string(c.name) + "-ref.ppm");
+        WriteSource(source, c.width, c.height);
+        RunTool("convert '" + source.string() + "' -colorspace CMYK " + c.options + " '" + jpeg.string() + "'");
+        if (c.transform >= 0) SetAdobeTransform(jpeg, static_cast<uint8_t>(c.transform));
+        RunTool("convert -define jpeg:fancy-upsampling=off '" + jpeg.string() + "' -colorspace sRGB -depth 8 'ppm:" +
+                ref.string() + "'");
+        CheckAgainst(jpeg, ref, c.name);
         const Bytes file = ReadFileBytes(jpeg.string());
         ExpectSameDecoding(DecodeJpeg(file), DecodeJpeg(file, true), c.name);
     }
