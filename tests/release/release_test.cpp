@@ -31,6 +31,40 @@ std::wstring TempFolder() {
     return dir;
 }
 
+struct FoundWindow { DWORD process; HWND window; };
+
+BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM param) {
+    FoundWindow& f = *reinterpret_cast<FoundWindow*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != f.process || !IsWindowVisible(window)) return TRUE;
+    f.window = window;
+    return FALSE;
+}
+
+// Starts the album and waits for its window: the client area must be the picture's size.
+void ExpectAlbumShows(const std::wstring& album, LONG width, LONG height) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::wstring commandLine = L"\"" + album + L"\"";
+    ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    FoundWindow found{pi.dwProcessId, nullptr};
+    for (int i = 0; i < 300 && !found.window && WaitForSingleObject(pi.hProcess, 100) == WAIT_TIMEOUT; ++i)
+        EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&found));
+    EXPECT_NE(found.window, nullptr) << "the album showed no window within 30 s";
+    if (found.window) {
+        RECT client{};
+        GetClientRect(found.window, &client);
+        EXPECT_EQ(client.right - client.left, width);
+        EXPECT_EQ(client.bottom - client.top, height);
+        PostMessageW(found.window, WM_CLOSE, 0, 0);
+    }
+    if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
 TEST(Release, ShippedProgramsCarryNoDebugInformation) {
     for (const wchar_t* name : {L"AlbumViewer.exe", L"album-pack.exe"}) {
         const PeHeaders h = ReadPeHeaders(ReadWholeFile(BinFolder() + name));
@@ -55,6 +89,7 @@ TEST(Release, AnAlbumOfOneSmallPictureStaysWithinTheBudget) {
     EXPECT_FALSE(h.HasDebugInformation());
     ASSERT_GT(blocks, ReadWholeFile(picture).size());
     EXPECT_LE(h.fileSize, kBudget + blocks);
+    ExpectAlbumShows(album, 100, 75);
     std::printf("album of one %zu-byte picture: %llu bytes, %llu of them besides the blocks\n", ReadWholeFile(picture).size(),
                 static_cast<unsigned long long>(h.fileSize), static_cast<unsigned long long>(h.fileSize - blocks));
     for (const std::wstring& f : {dir + L"blocks\\138.bin", dir + L"blocks\\139.bin", album}) DeleteFileW(f.c_str());
