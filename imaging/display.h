@@ -60,7 +60,8 @@ struct JpegDisplay {
 };
 
 // Probes a JPEG file. On TRUE *bmi's header describes the 24-bit bitmap (its colour table is left
-// alone); on FALSE nothing was changed.
+// alone); on FALSE (the probe fails, or the decoder refuses the picture at its first scan and
+// says so) nothing was changed.
 BOOL JpegPrepare(const BYTE* data, uint32_t length, int screenBits, DibInfo* bmi, JpegDisplay* out);
 
 // Decodes into the 24-bit bitmap (bottom-up, stride bytes a row). *imageInfo receives the frame's

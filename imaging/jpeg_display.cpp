@@ -5,6 +5,9 @@ BOOL JpegPrepare(const BYTE* data, uint32_t length, int screenBits, DibInfo* bmi
     *out = JpegDisplay{};
     JpegImageInfo probe = {};
     if (!JpegReadHeader(data, length, &probe)) return FALSE;
+    // A picture the decoder refuses outright fails here, like one the probe refuses, so that
+    // the previous picture stays.
+    if (JpegRefusesPicture(data, length)) return FALSE;
     out->pData = data;
     out->nLength = length;
     out->imageInfo = probe;

@@ -71,6 +71,9 @@ public:
     // the frame's own (0 x 0 without a usable frame header).
     bool ReadHeader(const BYTE* data, uint32_t length);
     int32_t Decode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride);
+    // Walks the file as Decode does up to the first scan it would decode, writing nothing; true
+    // when the decode refuses the frame there. quiet: without the message.
+    bool RefusesAtFirstScan(const BYTE* data, uint32_t length, bool quiet);
     uint32_t Width() const { return m_nWidth; }
     uint32_t Height() const { return m_nHeight; }
 
@@ -188,6 +191,9 @@ private:
     bool m_bOutputChosen;
     JpegColourSpace m_nColour;
     bool m_bRowOutput;
+    // RefusesAtFirstScan: stop at the first scan; whether the decode refused the frame there.
+    bool m_bStopAtFirstScan;
+    bool m_bRefused;
     // MCU rows a baseline frame kept whole has reached: the rows below stay as they were.
     uint32_t m_nRowsDecoded;
 };

@@ -30,7 +30,8 @@ CJpegDecoder::CJpegDecoder(const JpegDecodeOptions& options)
       m_nPrecision(0), m_nHeight(0), m_nWidth(0), m_nComponents(0), m_pFrameComponents(nullptr),
       m_bInterleaved(false), m_nUnitWidth(0), m_nUnitHeight(0), m_nBoundWidth(0),
       m_nBoundHeight(0), m_bMarkerFound(false), m_bQuiet(false), m_nAdobeTransform(-1), m_bOutputChosen(false),
-      m_nColour(kJpegYCbCr), m_bRowOutput(false), m_nRowsDecoded(0) {
+      m_nColour(kJpegYCbCr), m_bRowOutput(false), m_bStopAtFirstScan(false), m_bRefused(false),
+      m_nRowsDecoded(0) {
     std::memset(&m_planes, 0, sizeof m_planes);
     for (int i = 0; i < 4; ++i) {
         std::memset(&m_acTables[i], 0, sizeof(JpegHuffTable));
@@ -110,6 +111,20 @@ int32_t CJpegDecoder::Decode(const BYTE* data, uint32_t length, BYTE* topRow, in
         const int32_t result = HandleMarker();
         if (result != 1) return result;
     }
+}
+
+bool CJpegDecoder::RefusesAtFirstScan(const BYTE* data, uint32_t length, bool quiet) {
+    m_bStopAtFirstScan = true;
+    m_bQuiet = quiet;
+    // Nothing is written before the first scan: no buffer, and no stride that could fail a frame.
+    Decode(data, length, nullptr, INT32_MAX);
+    return m_bRefused;
+}
+
+bool JpegRefusesPicture(const BYTE* data, uint32_t length) {
+    if (!CJpegDecoder().RefusesAtFirstScan(data, length, true)) return false;
+    CJpegDecoder().RefusesAtFirstScan(data, length, false);  // the walk again, to say why
+    return true;
 }
 
 bool JpegReadHeader(const BYTE* data, uint32_t length, JpegImageInfo* info) {

@@ -28,3 +28,8 @@ bool JpegReadHeader(const BYTE* data, uint32_t length, JpegImageInfo* info);
 int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride, JpegImageInfo* info);
 int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride, JpegImageInfo* info,
                    const JpegDecodeOptions& options);
+
+// Whether JpegDecode would refuse the picture at its first scan, before it decodes anything (a
+// frame kind, precision or layout it does not decode): nothing of it could be shown. Then shows
+// the message the decode would show; otherwise nothing (the decode shows its own messages).
+bool JpegRefusesPicture(const BYTE* data, uint32_t length);

@@ -292,9 +292,11 @@ int32_t CJpegDecoder::DecodeScans() {
             if (!ParseScanHeader()) return 0;
             m_nMcuInInterval = 0;
             if (!IsSupportedFrame()) {
+                m_bRefused = !m_bOutputChosen;
                 ShowMessage(kJpegUnsupported);
                 return 0;
             }
+            if (m_bStopAtFirstScan) return 1;
             if (!m_bOutputChosen) {
                 m_bOutputChosen = true;
                 m_nColour = ColourSpace();

@@ -123,6 +123,40 @@ TEST(Pages, PictureThatFailsKeepsThePreviousOne) {
     }
 }
 
+// A JPEG the decoder refuses at its first scan (here the demo's JPEG declared 12-bit) says so in
+// its message box and then fails as a picture the viewer refuses: the previous picture stays,
+// whole, rather than a black window.
+TEST(Pages, JpegRefusedAtItsFirstScanKeepsThePreviousOne) {
+    CAlbumOf demo(ViewerExe());
+    TestPicture deep;
+    deep.fileName = L"b.jpg";
+    deep.bytes = demo.Picture(1);
+    bool found = false;
+    for (size_t i = 2; i + 4 < deep.bytes.size() && deep.bytes[i] == 0xFF; i += 2 + (deep.bytes[i + 2] << 8 | deep.bytes[i + 3])) {
+        if (deep.bytes[i + 1] == 0xC0 || deep.bytes[i + 1] == 0xC2) {
+            deep.bytes[i + 4] = 12;  // the sample precision
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found) << "the demo's second picture has no frame header where a JPEG has it";
+    std::vector<TestPicture> pictures = Pictures(3);
+    pictures[1] = deep;
+    std::wstring exe = PackAlbumAlone(TestDir(), pictures, {L"--advance", L"100"}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    viewer.Post(WM_COMMAND, kNext);  // the box is modal: the command returns only after it
+    EXPECT_EQ(TakeViewerMessage(viewer), L"この画像ファイルには対応していません。");
+    viewer.Send(WM_TIMER, kCountdownTimer);
+    EXPECT_EQ(viewer.Title().substr(0, 6), L"1/3 a ");
+    RECT client = viewer.Client();
+    EXPECT_EQ(Width(client), kSizes[0].cx);
+    EXPECT_EQ(Height(client), kSizes[0].cy);
+    ::RedrawWindow(viewer.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(CompareClient(viewer, pictures[0].pixels, L"after-refusal"), 0);
+}
+
 // The decoder's message box: the application title as caption, an OK button only and the
 // exclamation mark; after it the page shows (a JPEG whose decoding breaks off shows what was
 // decoded).

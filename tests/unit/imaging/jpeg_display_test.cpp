@@ -7,6 +7,7 @@
 
 #include "tests/support/bmp_builder.h"
 #include "tests/support/files.h"
+#include "framework/hooks.h"
 #include "imaging/display.h"
 #include "imaging/halftone.h"
 #include "imaging/render.h"
@@ -108,16 +109,36 @@ TEST(JpegDisplay, BrokenDataStillShowsAPicture) {
 
 TEST(JpegDisplay, FailuresAndWhatTheyLeave) {
     const std::vector<BYTE> photo = Photo();
-    // The probe refuses: nothing changes.
-    RenderState s;
-    s.nScreenBits = 8;
-    ASSERT_EQ(Render(&s, PaletteBmp()), 1);
-    const BYTE* shown = s.pBits;
-    DibInfo before = s.bmi;
-    EXPECT_EQ(Render(&s, {0xFF, 0xD8, 0xFF, 0xD9}), 0);
-    EXPECT_EQ(s.pBits, shown);
-    EXPECT_EQ(std::memcmp(&s.bmi, &before, sizeof before), 0);
-    EXPECT_EQ(s.imageInfo.m_nWidth, 4u);
+    // The probe refuses, or the decoder refuses the frame at its first scan (here the photo
+    // declared 12-bit) and says so: nothing changes.
+    std::vector<BYTE> deep = photo;
+    for (size_t i = 2; i + 4 < deep.size() && deep[i] == 0xFF; i += 2 + (deep[i + 2] << 8 | deep[i + 3])) {
+        if (deep[i + 1] == 0xC0 || deep[i + 1] == 0xC2) {
+            deep[i + 4] = 12;
+            break;
+        }
+    }
+    ASSERT_NE(deep, photo);
+    struct Case { const char* what; std::vector<BYTE> file; std::vector<std::string> messages; } cases[] = {
+        {"the probe refuses", {0xFF, 0xD8, 0xFF, 0xD9}, {}},
+        {"the decoder refuses at the first scan", deep, {"この画像ファイルには対応していません。"}},
+    };
+    for (const Case& c : cases) {
+        RenderState s;
+        s.nScreenBits = 8;
+        ASSERT_EQ(Render(&s, PaletteBmp()), 1);
+        const BYTE* shown = s.pBits;
+        DibInfo before = s.bmi;
+        AfxClearRecorded();
+        EXPECT_EQ(Render(&s, c.file), 0) << c.what;
+        std::vector<std::string> messages;
+        for (const CString& m : AfxRecordedMessages()) messages.push_back(m.ToUtf8());
+        AfxClearRecorded();
+        EXPECT_EQ(messages, c.messages) << c.what;
+        EXPECT_EQ(s.pBits, shown) << c.what;
+        EXPECT_EQ(std::memcmp(&s.bmi, &before, sizeof before), 0) << c.what;
+        EXPECT_EQ(s.imageInfo.m_nWidth, 4u) << c.what;
+    }
 
     // No second bitmap on an 8-bit screen: the 24-bit one stays, and m_bmi still describes it.
     RenderState second;

@@ -11,7 +11,9 @@
 namespace {
 
 const char* const kFixtures[] = {"baseline-420-restart.jpg", "baseline-444-scans.jpg", "progressive-422-restart.jpg",
-                                 "progressive-grey.jpg"};
+                                 "progressive-grey.jpg", "baseline-440-restart.jpg", "baseline-chroma-above-scans.jpg",
+                                 "progressive-411-restart.jpg", "progressive-grey-2x2.jpg", "progressive-rgb.jpg",
+                                 "ycck-422.jpg"};
 
 std::string FixturePath(const char* name) {
     const char* root = std::getenv("ALBUM_FIXTURES");

@@ -202,6 +202,30 @@ TEST(JpegLayout, FramesItDoesNotDecodeAreRefusedBeforeAnythingIsWritten) {
     }
 }
 
+TEST(JpegLayout, APictureRefusedAtItsFirstScanIsKnownBeforeTheDecode) {
+    // What the viewer asks before it gives up its previous picture: true only where the decode
+    // would refuse the frame before decoding anything, with the decode's message, shown once.
+    struct Case { const char* what; Bytes file; bool refused; std::vector<std::string> messages; } cases[] = {
+        {"a grey baseline picture", GreyWith({}, 5), false, {}},
+        {"SOF1", GreyWith({}, 5, 0xC1), true, {kUnsupported}},
+        {"12-bit", JpegWriter().Soi().Dqt(0, 16).DhtIdentity(0, 0).DhtIdentity(1, 0)
+                       .Sof(0xC2, 8, 8, {{1, 1, 1, 0}}, 12).Sos({{1, 0, 0}}, 0, 0).Data(BitWriter().Dc(1)).Eoi().bytes(),
+         true, {kUnsupported}},
+        {"arithmetic coding (a DAC first)", GreyWith({0xFF, 0xCC, 0x00, 0x06, 0x00, 0x11, 0x10, 0x05}, 5), false, {}},
+        {"an unusable first scan header", JpegWriter().Soi().Dqt(0, 16).Sof(0xC0, 8, 8, {{1, 1, 1, 0}})
+                                              .Segment(0xDA, {1, 1, 0x40, 0, 63, 0}).Eoi().bytes(), false, {}},
+        {"no scan", JpegWriter().Soi().Sof(0xC3, 8, 8, {{1, 1, 1, 0}}).Eoi().bytes(), false, {}},
+    };
+    for (const Case& c : cases) {
+        AfxClearRecorded();
+        EXPECT_EQ(JpegRefusesPicture(c.file.data(), uint32_t(c.file.size())), c.refused) << c.what;
+        std::vector<std::string> messages;
+        for (const CString& m : AfxRecordedMessages()) messages.push_back(m.ToUtf8());
+        EXPECT_EQ(messages, c.messages) << c.what;
+    }
+    AfxClearRecorded();
+}
+
 TEST(JpegLayout, AFrameLargerThanTheProbedOneIsNotDecodedIntoTheBuffer) {
     // A DQT whose length field says 3 hides an 8x8 frame header in its table: the probe,
     // skipping by length, finds that one; the decode reads the whole table and meets 1024x1024.

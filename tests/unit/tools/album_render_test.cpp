@@ -364,11 +364,13 @@ TEST(AlbumRender, DecoderMessagesGoToStderr) {
     std::vector<BYTE> jpeg = Photo();
     const size_t sof = FrameHeader(jpeg);
     ASSERT_NE(sof, 0u);
-    // An extended sequential frame probes but is not decoded: shown (black) with the decoder's word.
+    // An extended sequential frame probes but is refused at its first scan: not shown, with the
+    // decoder's word.
     jpeg[sof] = 0xC1;
     WriteWholeFile(picture, jpeg);
+    std::remove(out.c_str());
     Outcome run = Render(picture + " " + out);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("message: この画像ファイルには対応していません。\n"), std::string::npos) << run.err;
     // A precision of 1 bit is refused by the probe: not shown.
     jpeg[sof] = 0xC0;
