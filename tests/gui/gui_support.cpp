@@ -130,7 +130,6 @@ std::vector<BYTE> EncodeBmp(const std::vector<uint32_t>& pixels, int width, int 
 TestPicture MakeBrokenBmp(const std::wstring& fileName) {
     TestPicture picture = MakeBmp(fileName, 8, 8, 0);
     picture.bytes[14] = 64;  // an info header size the viewer does not read
-    picture.bUnviewable = true;
     return picture;
 }
 
@@ -145,18 +144,19 @@ TestPicture MakeFile(const std::wstring& fileName, const std::string& bytes) {
     TestPicture picture;
     picture.fileName = fileName;
     picture.bytes.assign(bytes.begin(), bytes.end());
-    picture.bUnviewable = true;
     return picture;
 }
 
 std::wstring PackAlbum(const std::wstring& folder, const std::vector<TestPicture>& pictures,
                        const std::vector<std::wstring>& settings, const std::wstring& viewerExe) {
-    std::vector<std::wstring> args = settings;
+    // The viewer's tests choose their pictures, broken ones included; what album-pack refuses is
+    // tested with album-pack.
+    std::vector<std::wstring> args = {L"--unchecked"};
+    args.insert(args.end(), settings.begin(), settings.end());
     args.insert(args.end(), {L"--viewer", viewerExe, L"-o", L"album.exe"});
     for (const TestPicture& picture : pictures) {
         if (!WriteFileBytes(folder + L"\\" + picture.fileName, picture.bytes)) return std::wstring();
         args.push_back(picture.fileName);
-        if (picture.bUnviewable && args[0] != L"--unchecked") args.insert(args.begin(), L"--unchecked");
     }
     if (Run(BinDir() + L"\\album-pack.exe", args, folder) != 0) return std::wstring();
     return folder + L"\\album.exe";

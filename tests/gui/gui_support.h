@@ -32,7 +32,6 @@ struct TestPicture {
     std::vector<BYTE> bytes;
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    bool bUnviewable = false;  // one the viewer cannot show whole: album-pack stores it only --unchecked
 };
 // A 24-bit BMP of w x h whose pixels follow a pattern of its own for each seed.
 TestPicture MakeBmp(const std::wstring& fileName, int width, int height, uint32_t seed);
@@ -41,8 +40,8 @@ TestPicture MakeBrokenBmp(const std::wstring& fileName);
 // A file of other bytes: no picture format at all.
 TestPicture MakeFile(const std::wstring& fileName, const std::string& bytes);
 
-// Writes the pictures into folder and runs album-pack there (settings as album-pack takes them)
-// to make a copy of viewerExe holding them. Returns the new viewer's path, empty on failure.
+// Writes the pictures into folder and runs album-pack --unchecked there (settings as album-pack
+// takes them) to make a copy of viewerExe holding them. Returns the new viewer's path, empty on failure.
 std::wstring PackAlbum(const std::wstring& folder, const std::vector<TestPicture>& pictures,
                        const std::vector<std::wstring>& settings, const std::wstring& viewerExe);
 std::wstring ViewerExe();  // AlbumViewer.exe, the shipped viewer (it carries the demo album)

@@ -81,7 +81,6 @@ TEST(Pages, CommandsInEachWrapMode) {
 TEST(Pages, PictureThatFailsKeepsThePreviousOne) {
     TestPicture truncated = MakeBmp(L"b.bmp", kSizes[1].cx, kSizes[1].cy, 2);
     truncated.bytes.resize(truncated.bytes.size() / 2);  // read, then fewer rows than the picture
-    truncated.bUnviewable = true;
     struct Case {
         const char* what;
         TestPicture broken;
@@ -170,7 +169,6 @@ TEST(Pages, DecoderMessageBox) {
     TestPicture dac;
     dac.fileName = L"dac.jpg";
     dac.bytes = jpeg;
-    dac.bUnviewable = true;
     std::wstring exe = PackAlbum(TestDir(), {Pictures(1)[0], dac}, {L"--advance", L"0"}, ProbeExe());
     ASSERT_FALSE(exe.empty());
     CViewer viewer;

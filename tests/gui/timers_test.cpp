@@ -108,7 +108,6 @@ TestPicture ProgressiveWithDac() {
     if (second == picture.bytes.end()) return TestPicture();
     const BYTE kDac[] = {0xFF, 0xCC, 0x00, 0x04, 0x00, 0x00};
     picture.bytes.insert(second, std::begin(kDac), std::end(kDac));
-    picture.bUnviewable = true;
     return picture;
 }
 
