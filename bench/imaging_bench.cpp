@@ -6,24 +6,14 @@
 
 #include "bench/pictures.h"
 
-#ifdef ALBUM_BENCH_IMAGING
 #include "imaging/halftone.h"
 #include "imaging/rle.h"
-#endif
 
 namespace {
 
 constexpr double kMB = 1e6;
 // The dither of a screen-sized picture must stay below this, in seconds.
 constexpr double kDitherBudget = 0.005;
-
-bool HaveImaging() {
-#ifdef ALBUM_BENCH_IMAGING
-    return true;
-#else
-    return false;
-#endif
-}
 
 uint32_t Le32(const std::vector<BYTE>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
@@ -52,26 +42,17 @@ size_t DitherStride(const BenchBmp& bmp) { return (size_t(bmp.m_nWidth) + 3) & ~
 
 // The expansion into a zeroed bitmap of the picture's size, as the viewer's DIB section is.
 bool Expand(const BenchBmp& bmp, BYTE* out, size_t outBytes) {
-#ifdef ALBUM_BENCH_IMAGING
     return ExpandRle(1, bmp.Pixels(), uint32_t(bmp.PixelBytes()), out, uint32_t(outBytes), uint32_t(bmp.Stride())) == 1;
-#else
-    (void)bmp, (void)out, (void)outBytes;
-    return false;
-#endif
 }
 
-void Dither(const BenchBmp& bmp, BYTE* out) {
-#ifdef ALBUM_BENCH_IMAGING
+// threads: 1 for the one-thread path, 0 for every core of the process's pool.
+void Dither(const BenchBmp& bmp, BYTE* out, unsigned threads) {
     HalftoneDither(bmp.Pixels(), out, uint32_t(bmp.m_nWidth), uint32_t(bmp.m_nHeight), uint32_t(bmp.Stride()),
-                   uint32_t(DitherStride(bmp)));
-#else
-    (void)bmp, (void)out;
-#endif
+                   uint32_t(DitherStride(bmp)), threads);
 }
 
 // The dither's definition, one pixel at a time with plain division: the check for the fast one.
 bool DitherMatchesDefinition(const BenchBmp& bmp, const BYTE* out) {
-#ifdef ALBUM_BENCH_IMAGING
     for (int32_t y = 0; y < bmp.m_nHeight; ++y) {
         const BYTE* src = bmp.Pixels() + size_t(y) * bmp.Stride();
         const BYTE* dst = out + size_t(y) * DitherStride(bmp);
@@ -83,10 +64,6 @@ bool DitherMatchesDefinition(const BenchBmp& bmp, const BYTE* out) {
         }
     }
     return true;
-#else
-    (void)bmp, (void)out;
-    return false;
-#endif
 }
 
 void BenchExpand(benchmark::State& state, const BenchBmp* bmp) {
@@ -118,10 +95,10 @@ void BenchCopy(benchmark::State& state, size_t bytes) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
-void BenchDither(benchmark::State& state, const BenchBmp* bmp) {
+void BenchDither(benchmark::State& state, const BenchBmp* bmp, unsigned threads) {
     std::unique_ptr<BYTE[]> out(new BYTE[DitherStride(*bmp) * size_t(bmp->m_nHeight)]());
     for (auto _ : state) {
-        Dither(*bmp, out.get());
+        Dither(*bmp, out.get(), threads);
         benchmark::ClobberMemory();
     }
     state.counters["MP/s"] = benchmark::Counter(double(bmp->m_nWidth) * bmp->m_nHeight / 1e6,
@@ -148,10 +125,6 @@ bool LoadImagingInputs(ImagingInputs* inputs) {
 }
 
 bool CheckImaging(const ImagingInputs& inputs) {
-    if (!HaveImaging()) {
-        std::printf("  (the imaging layer is not in this tree yet: only the memory references run)\n");
-        return true;
-    }
     bool ok = true;
     for (size_t i = 0; i < inputs.m_rle.size(); ++i) {
         const BenchBmp& rle = inputs.m_rle[i];
@@ -164,24 +137,29 @@ bool CheckImaging(const ImagingInputs& inputs) {
         ok = ok && same;
     }
     for (const BenchBmp& bmp : inputs.m_truecolour) {
-        std::unique_ptr<BYTE[]> out(new BYTE[DitherStride(bmp) * size_t(bmp.m_nHeight)]());
-        Dither(bmp, out.get());
-        bool same = DitherMatchesDefinition(bmp, out.get());
-        std::printf("  %-22s dither %s\n", bmp.m_strName.c_str(), same ? "matches its definition" : "DIFFERS");
-        ok = ok && same;
+        for (unsigned threads : {1u, 0u}) {
+            std::unique_ptr<BYTE[]> out(new BYTE[DitherStride(bmp) * size_t(bmp.m_nHeight)]());
+            Dither(bmp, out.get(), threads);
+            bool same = DitherMatchesDefinition(bmp, out.get());
+            std::printf("  %-22s dither on %s %s\n", bmp.m_strName.c_str(), threads == 1 ? "one thread" : "all cores",
+                        same ? "matches its definition" : "DIFFERS");
+            ok = ok && same;
+        }
     }
     return ok;
 }
 
 void RegisterImagingBenchmarks(const ImagingInputs& inputs) {
     for (const BenchBmp& bmp : inputs.m_rle) {
-        if (HaveImaging()) Configure(benchmark::RegisterBenchmark(("rle8/" + bmp.m_strName).c_str(), BenchExpand, &bmp));
+        Configure(benchmark::RegisterBenchmark(("rle8/" + bmp.m_strName).c_str(), BenchExpand, &bmp));
         Configure(benchmark::RegisterBenchmark(("memset/" + bmp.m_strName).c_str(), BenchFill, OutputBytes(bmp)));
         Configure(benchmark::RegisterBenchmark(("memcpy/" + bmp.m_strName).c_str(), BenchCopy, OutputBytes(bmp)));
     }
-    if (!HaveImaging()) return;
-    for (const BenchBmp& bmp : inputs.m_truecolour)
-        Configure(benchmark::RegisterBenchmark(("dither/" + bmp.m_strName).c_str(), BenchDither, &bmp));
+    for (const BenchBmp& bmp : inputs.m_truecolour) {
+        Configure(benchmark::RegisterBenchmark(("dither/" + bmp.m_strName).c_str(), BenchDither, &bmp, 1u));
+        Configure(benchmark::RegisterBenchmark(("dither-all/" + bmp.m_strName).c_str(), BenchDither, &bmp, 0u))
+            ->UseRealTime();
+    }
 }
 
 int PrintImagingTable(const ImagingInputs& inputs, const MedianCollector& medians) {
@@ -199,16 +177,19 @@ int PrintImagingTable(const ImagingInputs& inputs, const MedianCollector& median
                     double(bmp.PixelBytes()) / kMB, ours, fill, copy, copy > 0 ? ours / copy : 0.0);
     }
     int missed = 0;
-    std::printf("\nHalftone dither of 24-bit pictures, CPU time (median of %d runs)\n", kRepetitions);
+    std::printf("\nHalftone dither of 24-bit pictures, one thread in CPU time, all cores in wall-clock time "
+                "(median of %d runs)\n", kRepetitions);
     for (const BenchBmp& bmp : inputs.m_truecolour) {
         double seconds = medians.Seconds("dither/" + bmp.m_strName);
-        if (seconds < 0) {
+        double all = medians.RealSeconds("dither-all/" + bmp.m_strName);
+        if (seconds < 0 || all < 0) {
             std::printf("  %-18s not run\n", bmp.m_strName.c_str());
             continue;
         }
         bool screen = bmp.m_nWidth == 1920 && bmp.m_nHeight == 1080;
-        std::printf("  %-18s %dx%d  %7.2f ms  %7.1f MP/s", bmp.m_strName.c_str(), bmp.m_nWidth, bmp.m_nHeight,
-                    seconds * 1e3, double(bmp.m_nWidth) * bmp.m_nHeight / 1e6 / seconds);
+        double mp = double(bmp.m_nWidth) * bmp.m_nHeight / 1e6;
+        std::printf("  %-18s %dx%d  %7.2f ms  %7.1f MP/s   all cores %7.2f ms  %7.1f MP/s", bmp.m_strName.c_str(),
+                    bmp.m_nWidth, bmp.m_nHeight, seconds * 1e3, mp / seconds, all * 1e3, mp / all);
         if (screen) {
             bool met = seconds < kDitherBudget;
             std::printf("  target < %.0f ms: %s", kDitherBudget * 1e3, met ? "met" : "MISSED");

@@ -18,27 +18,7 @@ void SetRate(benchmark::State& state, const BenchJpeg& pic) {
     state.counters["MP/s"] = benchmark::Counter(pic.Megapixels(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BenchOurs(benchmark::State& state, const BenchJpeg* pic) {
-    OurDecoder decoder(*pic);
-    for (auto _ : state) {
-        if (!decoder.Decode()) {
-            state.SkipWithError("decode failed");
-            break;
-        }
-    }
-    SetRate(state, *pic);
-}
-
-void BenchTurbo(benchmark::State& state, const BenchJpeg* pic) {
-    TurboDecoder decoder(*pic);
-    for (auto _ : state) {
-        if (!decoder.Decode()) {
-            state.SkipWithError("decode failed");
-            break;
-        }
-    }
-    SetRate(state, *pic);
-}
+void BenchOurs(benchmark::State& state, const BenchJpeg* pic) { BenchOurJpeg(state, pic, 1); }
 
 void BenchStb(benchmark::State& state, const BenchJpeg* pic) {
     for (auto _ : state) {
@@ -77,6 +57,28 @@ void PrintRatio(double ours, double other) {
 
 }  // namespace
 
+void BenchOurJpeg(benchmark::State& state, const BenchJpeg* pic, unsigned threads) {
+    OurDecoder decoder(*pic, threads);
+    for (auto _ : state) {
+        if (!decoder.Decode()) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+    }
+    SetRate(state, *pic);
+}
+
+void BenchTurbo(benchmark::State& state, const BenchJpeg* pic) {
+    TurboDecoder decoder(*pic);
+    for (auto _ : state) {
+        if (!decoder.Decode()) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+    }
+    SetRate(state, *pic);
+}
+
 bool CheckJpegOutputs(const std::vector<BenchJpeg>& pics) {
     std::printf("Output check against libjpeg-turbo (PSNR at least %.0f dB):\n", kMinPsnr);
     bool ok = true;
@@ -88,29 +90,26 @@ bool CheckJpegOutputs(const std::vector<BenchJpeg>& pics) {
             continue;
         }
         BgrImage reference = turbo.Image();
-        if (HaveOurJpeg()) {
-            OurDecoder ours(pic);
-            bool decoded = ours.Decode();
-            ok = CheckAgainst(pic, "ours", decoded, ours.Image(), reference) && ok;
-        }
+        OurDecoder ours(pic);
+        bool decoded = ours.Decode();
+        ok = CheckAgainst(pic, "ours", decoded, ours.Image(), reference) && ok;
         BgrImage stb;
-        bool decoded = StbImage(pic, &stb);
+        decoded = StbImage(pic, &stb);
         ok = CheckAgainst(pic, "stb", decoded, stb, reference) && ok;
     }
-    if (!HaveOurJpeg()) std::printf("  (our decoder is not in this tree yet: only the references run)\n");
     return ok;
 }
 
 void RegisterJpegBenchmarks(const std::vector<BenchJpeg>& pics) {
     for (const BenchJpeg& pic : pics) {
-        if (HaveOurJpeg()) Configure(benchmark::RegisterBenchmark(Name(pic, "ours").c_str(), BenchOurs, &pic));
+        Configure(benchmark::RegisterBenchmark(Name(pic, "ours").c_str(), BenchOurs, &pic));
         Configure(benchmark::RegisterBenchmark(Name(pic, "turbo").c_str(), BenchTurbo, &pic));
         Configure(benchmark::RegisterBenchmark(Name(pic, "stb").c_str(), BenchStb, &pic));
     }
 }
 
 int PrintJpegTable(const std::vector<BenchJpeg>& pics, const MedianCollector& medians) {
-    std::printf("\nJPEG decoding, megapixels per CPU second (median of %d runs)\n", kRepetitions);
+    std::printf("\nJPEG decoding, megapixels per CPU second, ours on one thread (median of %d runs)\n", kRepetitions);
     std::printf("%-20s %-10s %-18s %8s %8s %8s %10s %10s  %s\n", "file", "size", "kind", "ours", "turbo", "stb",
                 "ours/turbo", "ours/stb", "target");
     int missed = 0;
@@ -146,13 +145,13 @@ JpegMemoryReport MeasureJpegMemory(const std::vector<BenchJpeg>& pics) {
         if (pic.m_bProgressive && (!report.m_pPic || pic.Megapixels() > report.m_pPic->Megapixels()))
             report.m_pPic = &pic;
     }
-    if (!report.m_pPic || !HaveOurJpeg()) return report;
+    if (!report.m_pPic) return report;
     const BenchJpeg& pic = *report.m_pPic;
     size_t mcuWidth = 8u * pic.m_nMaxH, mcuHeight = 8u * pic.m_nMaxV;
     size_t mcus = ((pic.m_nWidth + mcuWidth - 1) / mcuWidth) * ((pic.m_nHeight + mcuHeight - 1) / mcuHeight);
     size_t blocksPerMcu = size_t(pic.m_nMaxH) * pic.m_nMaxV + (pic.m_nComponents - 1u);
     report.m_nPlaneBytes = 256 * mcus * blocksPerMcu;
-    report.m_peak = MeasurePeakMemory([&] { report.m_bDecoded = OurDecodeOnce(pic, &report.m_nBitmapBytes); });
+    report.m_peak = MeasurePeakMemory([&] { report.m_bDecoded = OurDecodeOnce(pic, &report.m_nBitmapBytes, 0); });
     return report;
 }
 
@@ -161,8 +160,8 @@ int PrintJpegMemory(const JpegMemoryReport& report) {
     std::printf("\nPeak memory of our decode of %s (%ux%u, progressive %s)\n", report.m_pPic->m_strName.c_str(),
                 report.m_pPic->m_nWidth, report.m_pPic->m_nHeight, report.m_pPic->m_strSampling.c_str());
     if (!report.m_bDecoded) {
-        std::printf("  not measured: %s\n", HaveOurJpeg() ? "the decode failed" : "our decoder is not built yet");
-        return HaveOurJpeg() ? 1 : 0;
+        std::printf("  not measured: the decode failed\n");
+        return 1;
     }
     const double mb = 1024.0 * 1024.0;
     size_t budget = report.m_nPlaneBytes + report.m_nBitmapBytes;

@@ -11,6 +11,10 @@
 // so that a broken decoder is never timed.
 bool CheckJpegOutputs(const std::vector<BenchJpeg>& pics);
 void RegisterJpegBenchmarks(const std::vector<BenchJpeg>& pics);
+// The timed loops, in megapixels per second: ours on `threads` (1 the one-thread path, 0 every
+// core), libjpeg-turbo into its buffer.
+void BenchOurJpeg(benchmark::State& state, const BenchJpeg* pic, unsigned threads);
+void BenchTurbo(benchmark::State& state, const BenchJpeg* pic);
 // Megapixels per second and ratios per file; returns how many speed targets were missed.
 int PrintJpegTable(const std::vector<BenchJpeg>& pics, const MedianCollector& medians);
 

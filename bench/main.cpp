@@ -1,5 +1,6 @@
 // album-bench: our JPEG decoder beside libjpeg-turbo and stb_image on the same photographs, and
-// the imaging layer's RLE8 expansion and halftone dither. Outputs are checked before anything is
+// the imaging layer's RLE8 expansion and halftone dither, and the decoder's scaling over picture sizes
+// and cores. Outputs are checked before anything is
 // timed; the tables at the end give the medians, the ratios and the targets met or missed.
 // Google Benchmark's flags (--benchmark_filter=...) pass through.
 #include <cstdio>
@@ -7,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include "bench/imaging_bench.h"
 #include "bench/jpeg_bench.h"
 #include "bench/pictures.h"
+#include "bench/scaling.h"
 #include "bench/summary.h"
 #include "framework/hooks.h"
 
@@ -25,6 +29,9 @@ const FrameworkBackend kQuietBackend = {NoMessageBox, NoCaption};
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string memoryFlag = "--peak-memory=";
+    if (argc == 3 && std::string(argv[1]).compare(0, memoryFlag.size(), memoryFlag) == 0)
+        return RunPeakMemoryChild(argv[1] + memoryFlag.size(), argv[2]);
     // Our defaults go first, so that flags given on the command line override them. The
     // repetitions of all benchmarks are interleaved at random, so that a change in the machine's
     // load during the run falls on every decoder alike instead of on whichever ran then.
@@ -41,19 +48,24 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     AfxSetBackend(&kQuietBackend);
 
-    std::vector<BenchJpeg> pictures;
+    std::vector<BenchJpeg> pictures, scaling;
     ImagingInputs imaging;
-    if (!MakeInputs() || !LoadBenchJpegs(&pictures) || !LoadImagingInputs(&imaging)) return 1;
+    if (!MakeInputs() || !LoadBenchJpegs(&pictures) || !LoadImagingInputs(&imaging) || !LoadScalingJpegs(&scaling))
+        return 1;
 
     // Measured first, in a process that has not yet held the benchmarks' buffers.
     JpegMemoryReport memory = MeasureJpegMemory(pictures);
-    if (!CheckJpegOutputs(pictures) || !CheckImaging(imaging)) {
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) std::snprintf(self, sizeof self, "%s", argv[0]);
+    std::vector<ScalingMemory> scalingMemory = MeasureScalingMemory(scaling, self);
+    if (!CheckJpegOutputs(pictures) || !CheckImaging(imaging) || !CheckScalingOutputs(scaling)) {
         std::fprintf(stderr, "album-bench: an output is wrong; nothing was timed\n");
         return 1;
     }
 
     RegisterJpegBenchmarks(pictures);
     RegisterImagingBenchmarks(imaging);
+    RegisterScalingBenchmarks(scaling);
     MedianCollector medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
@@ -61,6 +73,7 @@ int main(int argc, char** argv) {
     int missed = PrintJpegTable(pictures, medians);
     missed += PrintImagingTable(imaging, medians);
     missed += PrintJpegMemory(memory);
+    missed += PrintScalingTable(scaling, scalingMemory, medians);
     std::printf("\nTargets missed: %d\n", missed);
     return 0;
 }

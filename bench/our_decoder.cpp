@@ -4,49 +4,32 @@
 #include <memory>
 #include <new>
 
-#ifdef ALBUM_BENCH_OUR_JPEG
 #include "jpeg/jpeg.h"
-#endif
 
 namespace {
 
 // The decode writes 3 bytes per pixel of the rounded size, stride 3 x rounded width, bottom-up.
-int32_t DecodeInto(const BenchJpeg& pic, BYTE* bits, uint32_t roundedWidth, uint32_t roundedHeight) {
-#ifdef ALBUM_BENCH_OUR_JPEG
+int32_t DecodeInto(const BenchJpeg& pic, BYTE* bits, uint32_t roundedWidth, uint32_t roundedHeight,
+                   unsigned threads) {
     int32_t stride = int32_t(roundedWidth * 3);
     JpegImageInfo info{};
     BYTE* topRow = bits + size_t(roundedHeight - 1) * size_t(stride);
-    return JpegDecode(pic.m_bytes.data(), uint32_t(pic.m_bytes.size()), topRow, stride, &info);
-#else
-    (void)pic, (void)bits, (void)roundedWidth, (void)roundedHeight;
-    return 0;
-#endif
+    JpegDecodeOptions options;
+    options.m_nThreads = threads;
+    return JpegDecode(pic.m_bytes.data(), uint32_t(pic.m_bytes.size()), topRow, stride, &info, options);
 }
 
 bool Probe(const BenchJpeg& pic, uint32_t* roundedWidth, uint32_t* roundedHeight) {
-#ifdef ALBUM_BENCH_OUR_JPEG
     JpegImageInfo info{};
     if (!JpegReadHeader(pic.m_bytes.data(), uint32_t(pic.m_bytes.size()), &info)) return false;
     *roundedWidth = info.m_nWidth;
     *roundedHeight = info.m_nHeight;
     return info.m_nWidth > 0 && info.m_nHeight > 0;
-#else
-    (void)pic, (void)roundedWidth, (void)roundedHeight;
-    return false;
-#endif
 }
 
 }  // namespace
 
-bool HaveOurJpeg() {
-#ifdef ALBUM_BENCH_OUR_JPEG
-    return true;
-#else
-    return false;
-#endif
-}
-
-OurDecoder::OurDecoder(const BenchJpeg& pic) : m_pic(pic) {
+OurDecoder::OurDecoder(const BenchJpeg& pic, unsigned threads) : m_pic(pic), m_nThreads(threads) {
     if (Probe(pic, &m_nRoundedWidth, &m_nRoundedHeight))
         m_bits.assign(size_t(m_nRoundedWidth) * m_nRoundedHeight * 3, 0);
 }
@@ -54,7 +37,7 @@ OurDecoder::OurDecoder(const BenchJpeg& pic) : m_pic(pic) {
 bool OurDecoder::Decode() {
     uint32_t width = 0, height = 0;
     if (!Probe(m_pic, &width, &height) || width != m_nRoundedWidth || height != m_nRoundedHeight) return false;
-    return DecodeInto(m_pic, m_bits.data(), width, height) == 1;
+    return DecodeInto(m_pic, m_bits.data(), width, height, m_nThreads) == 1;
 }
 
 BgrImage OurDecoder::Image() const {
@@ -72,12 +55,12 @@ BgrImage OurDecoder::Image() const {
     return image;
 }
 
-bool OurDecodeOnce(const BenchJpeg& pic, size_t* bitmapBytes) {
+bool OurDecodeOnce(const BenchJpeg& pic, size_t* bitmapBytes, unsigned threads) {
     uint32_t width = 0, height = 0;
     if (!Probe(pic, &width, &height)) return false;
     *bitmapBytes = size_t(width) * height * 3;
     // A block this large comes straight from the system, zeroed and untouched until the decode
     // writes it, like a new DIB section: its pages count once the decode touches them.
     std::unique_ptr<BYTE[]> bits(new (std::nothrow) BYTE[*bitmapBytes]);
-    return bits && DecodeInto(pic, bits.get(), width, height) == 1;
+    return bits && DecodeInto(pic, bits.get(), width, height, threads) == 1;
 }

@@ -19,7 +19,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     // Median CPU seconds per iteration; negative when the benchmark did not run.
     double Seconds(const std::string& name) const;
+    // Median wall-clock seconds per iteration, for work spread over several threads.
+    double RealSeconds(const std::string& name) const;
 
 private:
     std::map<std::string, double> m_seconds;
+    std::map<std::string, double> m_realSeconds;
 };

@@ -67,6 +67,14 @@ bool CThreadPool::CBatch::HelpOrWait() {
     return true;
 }
 
+bool CThreadPool::CBatch::WaitForOne() {
+    std::unique_lock<std::mutex> lock(m_pool.m_mutex);
+    if (m_nPending == 0) return false;
+    const size_t pending = m_nPending;
+    m_pool.m_done.wait(lock, [&] { return m_nPending != pending; });
+    return true;
+}
+
 void CThreadPool::CBatch::Wait() {
     while (HelpOrWait()) {
     }

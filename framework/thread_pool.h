@@ -38,6 +38,9 @@ public:
         // Runs one queued task (of any batch) on this thread, or waits until a task of this batch
         // finishes; false when neither can happen because the batch has nothing left to run.
         bool HelpOrWait();
+        // Waits until a task of this batch finishes, running none itself: for a caller whose own
+        // work comes first. False when the batch has nothing left to run.
+        bool WaitForOne();
 
     private:
         friend class CThreadPool;

@@ -1,6 +1,8 @@
 // The decoder's fast path against its reference path (JpegDecodeOptions::m_bReference): on any
-// file both must give the same result, size, messages and pixels. Buffers of exactly the probed
-// size, filled alike beforehand.
+// file both must give the same result, size, messages and pixels. The fast path runs twice, on
+// every core with its work in the smallest pieces and on one thread; the reference on one thread
+// with 32-bit coefficient planes from the start. Buffers of exactly the probed size, filled
+// alike beforehand.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -19,13 +21,11 @@ struct Decoding {
     std::vector<CString> messages;
 };
 
-Decoding Decode(const uint8_t* data, uint32_t length, const JpegImageInfo& probe, bool reference) {
+Decoding Decode(const uint8_t* data, uint32_t length, const JpegImageInfo& probe, const JpegDecodeOptions& options) {
     Decoding d;
     const int32_t stride = static_cast<int32_t>(3 * probe.m_nWidth);
     d.pixels.assign(static_cast<size_t>(stride) * probe.m_nHeight, 0x5A);
     AfxClearRecorded();
-    JpegDecodeOptions options;
-    options.m_bReference = reference;
     JpegImageInfo info = {};
     d.result = JpegDecode(data, length, d.pixels.data() + static_cast<size_t>(probe.m_nHeight - 1) * stride,
                           stride, &info, options);
@@ -45,11 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AfxClearRecorded();
     if (!probed || probe.m_nWidth == 0 || probe.m_nHeight == 0 || !FuzzFits(probe.m_nWidth, probe.m_nHeight))
         return 0;
-    const Decoding fast = Decode(data, length, probe, false);
-    const Decoding reference = Decode(data, length, probe, true);
-    FuzzCheck(fast.result == reference.result, "both paths give the same result");
-    FuzzCheck(fast.width == reference.width && fast.height == reference.height, "both paths report the same size");
-    FuzzCheck(fast.messages == reference.messages, "both paths show the same messages");
-    FuzzCheck(fast.pixels == reference.pixels, "both paths write the same pixels");
+    JpegDecodeOptions threads, oneThread, reference;
+    threads.m_bFinestPieces = true;
+    oneThread.m_nThreads = 1;
+    reference.m_bReference = true;
+    reference.m_nThreads = 1;
+    reference.m_bWidePlanes = true;
+    const Decoding expected = Decode(data, length, probe, reference);
+    for (const JpegDecodeOptions& options : {threads, oneThread}) {
+        const Decoding fast = Decode(data, length, probe, options);
+        FuzzCheck(fast.result == expected.result, "both paths give the same result");
+        FuzzCheck(fast.width == expected.width && fast.height == expected.height, "both paths report the same size");
+        FuzzCheck(fast.messages == expected.messages, "both paths show the same messages");
+        FuzzCheck(fast.pixels == expected.pixels, "both paths write the same pixels");
+    }
     return 0;
 }

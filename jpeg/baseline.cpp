@@ -3,55 +3,11 @@
 // placed at once by the block stages, or kept in the planes of a frame kept whole.
 #include <cstring>
 
+#include "jpeg/baseline_block.h"
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 #include "jpeg/idct.h"
 #include "jpeg/tables.h"
-
-namespace {
-
-// One block's coefficients (T.81 F.2.2) into coef, which arrives zeroed; kEnd receives the
-// zig-zag index the block ended at. Inlined into both callers: it is the baseline's hot loop.
-JPEG_ALWAYS_INLINE bool DecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuffTable& ac,
-                     int32_t& predictor, int32_t* coef, int& kEnd) {
-    int32_t s;
-    if (!bits.HuffDecode(dc, s)) return false;
-    if (s != 0) {
-        int32_t v;
-        if (s > 16 || !bits.ReceiveBits(s, v)) return false;
-        predictor += JpegExtend(static_cast<uint32_t>(v), s);
-    }
-    coef[0] = predictor;
-    int k = 1;
-    while (k < 64) {
-        int run;
-        int32_t value;
-        if (bits.DecodeAcValue(ac, run, value)) {
-            k += run;
-            coef[kZigzag[k]] = value;
-            ++k;
-            continue;
-        }
-        int32_t rs;
-        if (!bits.HuffDecode(ac, rs)) return false;
-        const int r = rs >> 4, size = rs & 15;
-        if (size != 0) {
-            k += r;  // the padded zig-zag table keeps an overshooting run inside the block
-            int32_t v;
-            if (!bits.ReceiveBits(size, v)) return false;
-            coef[kZigzag[k]] = JpegExtend(static_cast<uint32_t>(v), size);
-            ++k;
-        } else if (r == 15) {
-            k = k + 16 < 64 ? k + 16 : 64;
-        } else {
-            break;  // EOB (r = 1 .. 14 counts as EOB too)
-        }
-    }
-    kEnd = k < 64 ? k : 64;
-    return true;
-}
-
-}  // namespace
 
 // Decodes one block of the component with its tables, dequantises and transforms it into
 // `samples`.
@@ -59,10 +15,16 @@ bool CJpegDecoder::DecodeAndTransform(JpegScanComponent& component, int32_t* sam
     int32_t coef[64] = {};
     int kEnd = 0;
     JpegBitReader bits = LoadBits();
-    const bool ok = DecodeBlockBits(bits, m_dcTables[component.m_nTd], m_acTables[component.m_nTa],
+    const bool ok = JpegDecodeBlockBits(bits, m_dcTables[component.m_nTd], m_acTables[component.m_nTa],
                                     component.m_nDcPred, coef, kEnd);
     SaveBits(bits);
     if (!ok) return false;
+    TransformBlock(component, coef, kEnd, samples);
+    return true;
+}
+
+void CJpegDecoder::TransformBlock(const JpegScanComponent& component, const int32_t* coef, int kEnd,
+                                  int32_t* samples) const {
     const int32_t shift = component.m_nIndex == 1 ? m_nLevelShift : 0;
     const int32_t* quant = m_quant[component.m_nTq];
     if (kEnd == 1) {
@@ -72,7 +34,6 @@ bool CJpegDecoder::DecodeAndTransform(JpegScanComponent& component, int32_t* sam
     } else {
         m_kernels.m_pInverseDct(coef, quant, kColumnLimit[kEnd], shift, samples);
     }
-    return true;
 }
 
 // The pixel at the top left of a unit (an MCU, or a data unit of a non-interleaved scan).
@@ -109,10 +70,10 @@ bool CJpegDecoder::DecodePlaneUnit(uint32_t unit) {
         JpegScanComponent& c = m_pScanComponents[i];
         const int32_t* quant = m_quant[c.m_nTq];
         for (int b = 0; ok && b < c.m_nBlocks; ++b) {
-            int32_t* block = ScanBlock(c, row, column, b);
+            int32_t* block = ScanBlock<int32_t>(c, row, column, b);
             std::memset(block, 0, 64 * sizeof(int32_t));
             int kEnd = 0;
-            ok = DecodeBlockBits(bits, m_dcTables[c.m_nTd], m_acTables[c.m_nTa], c.m_nDcPred, block, kEnd);
+            ok = JpegDecodeBlockBits(bits, m_dcTables[c.m_nTd], m_acTables[c.m_nTa], c.m_nDcPred, block, kEnd);
             for (int k = 0; k < 64; ++k) block[k] *= quant[k];
         }
     }
@@ -191,11 +152,14 @@ bool CJpegDecoder::DecodeBaselineScan() {
     const uint32_t interval = m_nRestartInterval;
     if (interval == 0) {
         m_nRestartInterval = total;  // the whole scan is one interval
-        const bool ok = DecodeInterval(total);
+        bool ok = false;
+        if (!TryRowsAtOnce(&ok)) ok = DecodeInterval(total);
         m_nRestartInterval = 0;
         return ok;
     }
     const uint32_t intervals = (total + interval - 1) / interval;
+    bool allAtOnce = false;
+    if (TryIntervalsAtOnce(intervals, &allAtOnce)) return allAtOnce;
     BYTE expected = 0xD0;
     for (;;) {
         const uint32_t first = m_nIntervalIndex * interval;

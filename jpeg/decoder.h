@@ -38,19 +38,25 @@ struct JpegScanComponent {
 };
 
 // The coefficient planes of a frame kept whole until its end: a progressive frame, or a baseline
-// frame the block stages do not place. Plane i belongs to frame component i (Cb and Cr planes of
-// 1x1 exist even when the frame has fewer components) and holds Hi x Vi blocks per MCU, in rows
-// of Hi x MCUs-per-row blocks; a scan of one component fills its top-left
-// ceil(ceil(X Hi / Hmax) / 8) blocks of each row. A progressive frame's blocks hold coefficients
-// in zig-zag order; the block stages' reconstruction transforms them into samples (x 1024,
-// natural order) in place, the output by rows (jpeg/rows.cpp) into a row of its own.
+// frame the block stages do not place (jpeg/rows.cpp outputs those). Plane i
+// belongs to frame component i (Cb and Cr planes of 1x1 exist even when the frame has fewer
+// components) and holds Hi x Vi blocks per MCU, in rows of Hi x MCUs-per-row blocks; a scan of
+// one component fills its top-left ceil(ceil(X Hi / Hmax) / 8) blocks of each row. Blocks hold
+// 64 coefficients in zig-zag order while the scans fill them, of 16 bits (m_bNarrow) or 32.
+// Valid 8-bit progressive files need no more than 16 bits; a damaged one may, and then the
+// decode runs again with 32-bit planes, so that both give the same result.
 struct JpegPlanes {
-    int32_t* m_pBlocks[4];
+    void* m_pBlocks[4];
+    bool m_bNarrow;
+    bool m_bOverflow;  // a coefficient did not fit: the scans stopped
     uint32_t m_nRowBlocks[4];
     uint32_t m_nMcusPerRow, m_nMcuRows;
     // Baseline frames kept whole store each block in natural order, already dequantised (tables
     // may change between scans); progressive frames keep the coefficients as the scans left them.
     bool m_bDequantised;
+
+    template <typename Coef>
+    Coef* Blocks(int i) const { return static_cast<Coef*>(m_pBlocks[i]); }
 };
 
 // The state the scans of a progressive frame share.
@@ -62,9 +68,10 @@ struct JpegProgressive {
 
 class CJpegDecoder {
 public:
-    explicit CJpegDecoder(const JpegDecodeOptions& options = JpegDecodeOptions());
+    // shownBefore: messages and captions an earlier run of the same decode already showed; this
+    // run, which repeats them in the same order, keeps them to itself.
+    explicit CJpegDecoder(const JpegDecodeOptions& options = JpegDecodeOptions(), uint32_t shownBefore = 0);
     ~CJpegDecoder();
-    CJpegDecoder(const CJpegDecoder&) = delete;
     CJpegDecoder& operator=(const CJpegDecoder&) = delete;
 
     // Entry operations (entry.cpp). After ReadHeader the size is MCU-rounded; after Decode it is
@@ -76,6 +83,10 @@ public:
     bool RefusesAtFirstScan(const BYTE* data, uint32_t length, bool quiet);
     uint32_t Width() const { return m_nWidth; }
     uint32_t Height() const { return m_nHeight; }
+    // After Decode: a progressive frame met a coefficient its 16-bit planes cannot hold, and
+    // nothing was written; the same decode with 32-bit planes gives the result (JpegDecode).
+    bool NeedsWidePlanes() const { return m_bNeedsWidePlanes; }
+    uint32_t Shown() const { return m_nShown; }
 
     // The seam for tests: one DHT (0xC4) or DQT (0xDB) segment, its bytes from the length field
     // on, read on its own as the decode reads it; *read receives the bytes it took. Then the
@@ -113,6 +124,30 @@ private:
     bool DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu);
     bool DecodeDataUnit(JpegScanComponent& component, BYTE* unit);
     bool DecodeAndTransform(JpegScanComponent& component, int32_t* samples);
+    // Dequantises and transforms one block's coefficients (natural order, zero from zig-zag
+    // index kEnd on) into samples.
+    void TransformBlock(const JpegScanComponent& component, const int32_t* coef, int kEnd, int32_t* samples) const;
+    // Restart intervals on several threads (baseline_intervals.cpp): each thread decodes whole
+    // intervals with a copy of this decoder, starting where the markers say they start.
+    // False when the scan is better left to the one-thread walk; else *ok is the walk's result.
+    bool TryIntervalsAtOnce(uint32_t intervals, bool* ok);
+    bool FindIntervalStarts(uint32_t intervals, const BYTE** starts);
+    bool DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts);
+    // A copy for one thread: the tables, planes and geometry are shared, read only; the bit
+    // reader, the predictors and the samples carried from MCU to MCU are its own.
+    CJpegDecoder(const CJpegDecoder& scan) = default;
+    void BecomeIntervalWorker();
+    struct CarriedSamples {
+        int32_t m_luma[4][64];
+        int32_t m_greenPartial[4][64];
+    };
+    void SaveCarried(CarriedSamples* c) const;
+    void LoadCarried(const CarriedSamples& c);
+    // A scan without restart intervals on several threads (baseline_rows.cpp): this thread
+    // decodes the coefficients, MCU row by MCU row, and the others transform and store them.
+    bool TryRowsAtOnce(bool* ok);
+    bool DecodeRowsAtOnce();
+    bool IsRowsLayout() const;
     bool DecodePlaneUnit(uint32_t unit);
     BYTE* UnitAddress(uint32_t unit) const;
 
@@ -121,24 +156,51 @@ private:
     bool DecodeProgressiveScan(JpegProgressive& p);
     WalkResult WalkToNextScan(JpegProgressive& p);
     bool Restart(JpegProgressive& p, JpegBitReader& bits, uint32_t step);
+    // The scans, on 16-bit (Coef int16_t) or 32-bit planes (progressive_scans.cpp).
+    template <typename Coef>
+    bool RunProgressiveScan(JpegProgressive& p);
+    template <typename Coef>
     bool DcFirstScan(JpegProgressive& p);
+    template <typename Coef>
     bool DcRefineScan(JpegProgressive& p);
+    template <typename Coef>
     bool AcFirstScan(JpegProgressive& p);
+    template <typename Coef>
     bool AcRefineScan(JpegProgressive& p);
+    template <typename Coef>
     bool AcRefineScanByCoefficient(JpegProgressive& p);
-    bool AllocatePlanes();
+    // narrow: 16-bit planes (progressive frames), else 32-bit.
+    bool AllocatePlanes(bool narrow);
     void FreePlanes();
-    int32_t* ScanBlock(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn, int b) const;
-    int32_t* AcBlock(uint32_t step) const;
-    void InverseTransformPlane(int component, int32_t* plane);
+    template <typename Coef>
+    Coef* ScanBlock(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn, int b) const;
+    template <typename Coef>
+    Coef* AcBlock(uint32_t step) const;
+    uint64_t NonzeroMask(const int32_t* block) const;
+    uint64_t NonzeroMask(const int16_t* block) const;
+    // The end of a progressive frame of the block layouts: pieces of MCU rows transformed and
+    // stored in bands across the decode's threads (reconstruct.cpp).
+    void ReconstructProgressive();
+    template <typename Coef>
+    void ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* samples) const;
+    // Hands the pages of MCU rows [firstRow, endRow) of every plane back: they are not read again.
+    void ReleasePlaneRows(uint32_t firstRow, uint32_t endRow) const;
 
-    // Output of frames kept whole (rows.cpp): MCU rows firstRow .. endRow - 1, each on its own.
+    // Output of frames kept whole (rows.cpp): MCU rows firstRow .. endRow - 1, each on its own;
+    // OutputRowsAtOnce spreads them over the decode's threads.
     void OutputRows(uint32_t firstRow, uint32_t endRow) const;
+    void OutputRowsAtOnce(uint32_t endRow) const;
+    template <typename Coef>
     void TransformRow(int component, uint32_t mcuRow, BYTE* samples, size_t lineBytes) const;
 
-    void ShowMessage(const wchar_t* text) const;
+    void ShowMessage(const wchar_t* text);
+    void ShowCaption(const wchar_t* text);
 
     const JpegKernels m_kernels;  // chosen from the options once, for the whole call
+    const JpegDecodeOptions m_options;
+    uint32_t m_nShown;       // messages and captions met so far, shown or kept back
+    uint32_t m_nShownBefore;
+    bool m_bNeedsWidePlanes;
     const BYTE* m_pEnd;
     const BYTE* m_pCur;
     BYTE* m_pOut;
@@ -196,7 +258,14 @@ private:
     bool m_bRefused;
     // MCU rows a baseline frame kept whole has reached: the rows below stay as they were.
     uint32_t m_nRowsDecoded;
+    // A copy made by BecomeIntervalWorker: it owns only its scan components.
+    bool m_bWorker = false;
 };
+
+// Threads a decode runs on: as many as its options allow, within the pool's.
+inline unsigned JpegThreads(const JpegDecodeOptions& options, unsigned poolThreads) {
+    return options.m_nThreads == 0 || options.m_nThreads > poolThreads ? poolThreads : options.m_nThreads;
+}
 
 inline uint32_t JpegCeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
 

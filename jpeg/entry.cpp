@@ -19,8 +19,9 @@ uint32_t JpegRoundUp(uint32_t size, uint8_t factor) {
     return JpegCeilDiv(size, unit) * unit;
 }
 
-CJpegDecoder::CJpegDecoder(const JpegDecodeOptions& options)
-    : m_kernels(JpegChooseKernels(options)), m_pEnd(nullptr), m_pCur(nullptr), m_pOut(nullptr), m_nStride(0),
+CJpegDecoder::CJpegDecoder(const JpegDecodeOptions& options, uint32_t shownBefore)
+    : m_kernels(JpegChooseKernels(options)), m_options(options), m_nShown(0), m_nShownBefore(shownBefore),
+      m_bNeedsWidePlanes(false), m_pEnd(nullptr), m_pCur(nullptr), m_pOut(nullptr), m_nStride(0),
       m_nFrameType(0),
       m_nLevelShift(0), m_lumaBlocks(), m_greenPartial(), m_quant(), m_nTotalMcus(0),
       m_nMcuInInterval(0), m_nMcusPerRow(0), m_nMcuRows(0), m_nMaxH(0), m_nMaxV(0),
@@ -42,8 +43,9 @@ CJpegDecoder::CJpegDecoder(const JpegDecodeOptions& options)
 }
 
 CJpegDecoder::~CJpegDecoder() {
-    FreePlanes();
     delete[] m_pScanComponents;
+    if (m_bWorker) return;  // the rest belongs to the decoder it was copied from
+    FreePlanes();
     delete[] m_pFrameComponents;
     for (int i = 0; i < 4; ++i) {
         JpegClearHuffTable(m_acTables[i]);
@@ -51,8 +53,13 @@ CJpegDecoder::~CJpegDecoder() {
     }
 }
 
-void CJpegDecoder::ShowMessage(const wchar_t* text) const {
-    if (!m_bQuiet) AfxMessageBox(CString(text), MB_OK);
+void CJpegDecoder::ShowMessage(const wchar_t* text) {
+    if (m_bQuiet) return;
+    if (m_nShown++ >= m_nShownBefore) AfxMessageBox(CString(text), MB_OK);
+}
+
+void CJpegDecoder::ShowCaption(const wchar_t* text) {
+    if (m_nShown++ >= m_nShownBefore) AfxSetMainWindowText(CString(text));
 }
 
 // The probe: walks the markers by their lengths up to the first frame header, reads it and
@@ -143,6 +150,16 @@ int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stri
                    const JpegDecodeOptions& options) {
     CJpegDecoder decoder(options);
     const int32_t result = decoder.Decode(data, length, topRow, stride);
+    if (decoder.NeedsWidePlanes()) {
+        // Rare (damaged files only): once more with 32-bit planes, from the start.
+        JpegDecodeOptions wide = options;
+        wide.m_bWidePlanes = true;
+        CJpegDecoder again(wide, decoder.Shown());
+        const int32_t retried = again.Decode(data, length, topRow, stride);
+        info->m_nHeight = again.Height();
+        info->m_nWidth = again.Width();
+        return retried;
+    }
     info->m_nHeight = decoder.Height();
     info->m_nWidth = decoder.Width();
     return result;

@@ -15,6 +15,14 @@ struct JpegImageInfo {
 struct JpegDecodeOptions {
     // The reference path instead of the fast one (see jpeg/kernels.h).
     bool m_bReference = false;
+    // Threads the decode may use: 0 every core of the process's pool, 1 the one-thread path
+    // (which runs on a machine with one core anyway).
+    unsigned m_nThreads = 0;
+    // Work split into the smallest pieces whatever the picture's size, so that tests and fuzz
+    // targets reach the paths of many threads with small files.
+    bool m_bFinestPieces = false;
+    // A progressive frame's coefficients in 32 bits from the start rather than 16.
+    bool m_bWidePlanes = false;
 };
 
 // Reads the frame header; on success stores the MCU-rounded size in info.

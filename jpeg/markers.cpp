@@ -275,7 +275,7 @@ int32_t CJpegDecoder::DecodeFrame() {
     }
     const int32_t result = DecodeScans();
     // Only a baseline frame kept whole still holds its planes here: output what it reached.
-    if (m_planes.m_pBlocks[0]) OutputRows(0, m_nRowsDecoded);
+    if (m_planes.m_pBlocks[0]) OutputRowsAtOnce(m_nRowsDecoded);
     FreePlanes();
     return result;
 }
@@ -308,7 +308,7 @@ int32_t CJpegDecoder::DecodeScans() {
                 return result && m_pCur < m_pEnd && *m_pCur == 0xD9 ? 1 : 0;
             }
             if (m_bRowOutput && !m_planes.m_pBlocks[0]) {
-                if (!AllocatePlanes()) return 0;
+                if (!AllocatePlanes(false)) return 0;  // dequantised coefficients need 32 bits
                 m_planes.m_bDequantised = true;
             }
             if (!DecodeBaselineScan()) return 0;

@@ -8,7 +8,6 @@
 #include <sys/mman.h>
 #endif
 
-#include "framework/hooks.h"
 #include "jpeg/decoder.h"
 #include "jpeg/messages.h"
 
@@ -18,22 +17,24 @@ namespace {
 // pages, so the plane is not cleared a second time. A frame's planes are tens of megabytes that
 // the first scan touches from end to end; on Linux they are asked for in huge pages, since
 // faulting them in 4 KiB at a time costs as much as decoding a small file.
-int32_t* NewPlane(size_t blocks) {
-    void* plane = std::calloc(blocks * 64, sizeof(int32_t));
+void* NewPlane(size_t blocks, size_t coefBytes) {
+    void* plane = std::calloc(blocks * 64, coefBytes);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     const uintptr_t page = 4096, start = (reinterpret_cast<uintptr_t>(plane) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(plane) + blocks * 256) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(plane) + blocks * 64 * coefBytes) & ~(page - 1);
     if (plane && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #endif
-    return static_cast<int32_t*>(plane);
+    return plane;
 }
 
 }  // namespace
 
 // The planes follow from the frame (the layout is checked and the size capped before this),
 // so no later scan header can make them too small.
-bool CJpegDecoder::AllocatePlanes() {
+bool CJpegDecoder::AllocatePlanes(bool narrow) {
     FreePlanes();
+    m_planes.m_bNarrow = narrow;
+    m_planes.m_bOverflow = false;
     m_planes.m_nMcusPerRow = JpegCeilDiv(m_nWidth, 8u * m_nMaxH);
     m_planes.m_nMcuRows = JpegCeilDiv(m_nHeight, 8u * m_nMaxV);
     const size_t mcus = static_cast<size_t>(m_planes.m_nMcusPerRow) * m_planes.m_nMcuRows;
@@ -42,7 +43,7 @@ bool CJpegDecoder::AllocatePlanes() {
         const uint32_t h = i < m_nComponents ? m_pFrameComponents[i].m_nH : 1;
         const uint32_t v = i < m_nComponents ? m_pFrameComponents[i].m_nV : 1;
         m_planes.m_nRowBlocks[i] = h * m_planes.m_nMcusPerRow;
-        m_planes.m_pBlocks[i] = NewPlane(mcus * h * v);
+        m_planes.m_pBlocks[i] = NewPlane(mcus * h * v, narrow ? sizeof(int16_t) : sizeof(int32_t));
         if (!m_planes.m_pBlocks[i]) {
             FreePlanes();
             return false;
@@ -52,15 +53,15 @@ bool CJpegDecoder::AllocatePlanes() {
 }
 
 void CJpegDecoder::FreePlanes() {
-    for (int32_t*& plane : m_planes.m_pBlocks) {
+    for (void*& plane : m_planes.m_pBlocks) {
         std::free(plane);
         plane = nullptr;
     }
 }
 
 int32_t CJpegDecoder::DecodeProgressive() {
-    AfxSetMainWindowText(kJpegProgressiveCaption);
-    if (!AllocatePlanes()) return 0;
+    ShowCaption(kJpegProgressiveCaption);
+    if (!AllocatePlanes(!m_options.m_bWidePlanes)) return 0;
     JpegProgressive p = {};
     p.m_bStatus = true;
 
@@ -72,25 +73,22 @@ int32_t CJpegDecoder::DecodeProgressive() {
         ranOut = walk == kRanOut;
         break;
     }
+    if (m_planes.m_bOverflow) {
+        m_bNeedsWidePlanes = true;  // nothing is written: the call starts again
+        FreePlanes();
+        return 0;
+    }
 
     const uint32_t perRow = m_planes.m_nMcusPerRow, rows = m_planes.m_nMcuRows;
     if (m_bRowOutput) {
-        OutputRows(0, rows);
+        OutputRowsAtOnce(rows);
         FreePlanes();
         return ranOut || p.m_bStatus ? 1 : 0;
     }
     m_nMcusPerRow = perRow;
     m_nMcuRows = rows;
     m_nTotalMcus = perRow * rows;
-    int32_t* const* planes = m_planes.m_pBlocks;
-    for (int i = 0; i < m_nComponents; ++i) InverseTransformPlane(i, planes[i]);
-    const JpegPlaneStore store = {planes[0], planes[1], planes[2], m_pOut, m_nStride, perRow};
-    switch (m_nMaxH * m_nMaxV) {
-    case 1: m_kernels.m_pStorePlanes[0](store, 0, rows); break;
-    case 2: m_kernels.m_pStorePlanes[1](store, 0, rows); break;
-    case 4: m_kernels.m_pStorePlanes[2](store, 0, rows); break;
-    default: break;
-    }
+    ReconstructProgressive();
     FreePlanes();
     return ranOut || p.m_bStatus ? 1 : 0;
 }
@@ -106,11 +104,10 @@ bool CJpegDecoder::DecodeProgressiveScan(JpegProgressive& p) {
     }
     if (m_nSpectralEnd == 0) {
         for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = 0;
-        return m_nApproxHigh == 0 ? DcFirstScan(p) : DcRefineScan(p);
+    } else {
+        p.m_nEobRun = 0;
     }
-    p.m_nEobRun = 0;
-    if (m_nApproxHigh == 0) return AcFirstScan(p);
-    return m_kernels.m_bSerialHuffman ? AcRefineScanByCoefficient(p) : AcRefineScan(p);
+    return m_planes.m_bNarrow ? RunProgressiveScan<int16_t>(p) : RunProgressiveScan<int32_t>(p);
 }
 
 // From the end of a scan's data to the next SOS: the segments between scans take effect (a

@@ -5,10 +5,34 @@
 #include "jpeg/simd.h"
 #include "jpeg/tables.h"
 
+namespace {
+
+// Stores v in a plane's coefficient; false when a 16-bit plane cannot hold it.
+JPEG_ALWAYS_INLINE bool Put(int32_t& coef, int32_t v) {
+    coef = v;
+    return true;
+}
+JPEG_ALWAYS_INLINE bool Put(int16_t& coef, int32_t v) {
+    coef = static_cast<int16_t>(v);
+    return coef == v;
+}
+
+// A coefficient outside 16 bits: the scans stop and the decode starts again with 32-bit planes.
+bool Overflow(JpegPlanes& planes) {
+    planes.m_bOverflow = true;
+    return false;
+}
+
+}  // namespace
+
+uint64_t CJpegDecoder::NonzeroMask(const int32_t* block) const { return m_kernels.m_pNonzeroMask(block); }
+uint64_t CJpegDecoder::NonzeroMask(const int16_t* block) const { return m_kernels.m_pNonzeroMask16(block); }
+
 // Block b (raster order within the unit) of a scan component in the unit at unitRow and
 // unitColumn: an MCU of Hi x Vi blocks, or one block of a one-component scan (whose component
 // then counts as 1x1).
-int32_t* CJpegDecoder::ScanBlock(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn, int b) const {
+template <typename Coef>
+Coef* CJpegDecoder::ScanBlock(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn, int b) const {
     int blockRow = 0, blockColumn = b;  // b / H and b % H, b < H x V
     while (blockColumn >= c.m_nH) {
         blockColumn -= c.m_nH;
@@ -17,21 +41,23 @@ int32_t* CJpegDecoder::ScanBlock(const JpegScanComponent& c, uint32_t unitRow, u
     const int i = c.m_nIndex - 1;
     const uint32_t row = unitRow * c.m_nV + static_cast<uint32_t>(blockRow);
     const uint32_t column = unitColumn * c.m_nH + static_cast<uint32_t>(blockColumn);
-    return m_planes.m_pBlocks[i] + (static_cast<size_t>(row) * m_planes.m_nRowBlocks[i] + column) * 64;
+    return m_planes.Blocks<Coef>(i) + (static_cast<size_t>(row) * m_planes.m_nRowBlocks[i] + column) * 64;
 }
 
 // Block `step` of an AC scan's component. A one-component scan covers fewer blocks a row than
 // its plane row holds where the padded MCU row leaves whole blocks spare; those are stepped over.
-int32_t* CJpegDecoder::AcBlock(uint32_t step) const {
+template <typename Coef>
+Coef* CJpegDecoder::AcBlock(uint32_t step) const {
     const int i = m_pScanComponents[0].m_nIndex - 1;
     const uint32_t rowBlocks = m_planes.m_nRowBlocks[i];
     size_t block = step;
     if (m_nScanComponents == 1 && rowBlocks != m_nMcusPerRow) {
         block += static_cast<size_t>(step / m_nMcusPerRow) * (rowBlocks - m_nMcusPerRow);
     }
-    return m_planes.m_pBlocks[i] + block * 64;
+    return m_planes.Blocks<Coef>(i) + block * 64;
 }
 
+template <typename Coef>
 bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
@@ -51,7 +77,7 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
                     return false;
                 }
                 c.m_nDcPred += JpegExtend(static_cast<uint32_t>(v), s) * weight;
-                ScanBlock(c, mcuRow, mcuColumn, b)[0] = c.m_nDcPred;
+                if (!Put(ScanBlock<Coef>(c, mcuRow, mcuColumn, b)[0], c.m_nDcPred)) return Overflow(m_planes);
             }
         }
     }
@@ -59,6 +85,7 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
     return true;
 }
 
+template <typename Coef>
 bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
@@ -74,7 +101,8 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
                     SaveBits(bits);
                     return false;
                 }
-                ScanBlock(c, mcuRow, mcuColumn, b)[0] += bit * weight;  // the low bits are still zero
+                Coef& dc = ScanBlock<Coef>(c, mcuRow, mcuColumn, b)[0];
+                if (!Put(dc, dc + bit * weight)) return Overflow(m_planes);  // the low bits are still zero
             }
         }
     }
@@ -82,6 +110,7 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
     return true;
 }
 
+template <typename Coef>
 bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
@@ -94,13 +123,13 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             --p.m_nEobRun;
             continue;
         }
-        int32_t* block = AcBlock(t);
+        Coef* block = AcBlock<Coef>(t);
         for (int k = start; k <= end;) {
             int run;
             int32_t value;
             if (bits.DecodeAcValue(table, run, value)) {
                 k += run;  // an overshooting run lands on the block's last coefficient
-                block[k < 63 ? k : 63] = value * weight;
+                if (!Put(block[k < 63 ? k : 63], value * weight)) return Overflow(m_planes);
                 ++k;
                 p.m_bStatus = true;
                 continue;
@@ -119,7 +148,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
                     aborted = true;
                     break;
                 }
-                block[k < 63 ? k : 63] = JpegExtend(static_cast<uint32_t>(v), s) * weight;
+                if (!Put(block[k < 63 ? k : 63], JpegExtend(static_cast<uint32_t>(v), s) * weight)) return Overflow(m_planes);
                 ++k;
             } else if (r == 15) {
                 k += 16;
@@ -138,6 +167,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
 // (the planes keep zig-zag order, so bit k is coefficient k): the corrections are read and
 // applied in the same order, one bit per coefficient with history, as a walk that tests the
 // coefficients one by one.
+template <typename Coef>
 bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
@@ -145,7 +175,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     const uint64_t band = end >= 63 ? ~uint64_t(0) : (uint64_t(1) << (end + 1)) - 1;
     JpegBitReader bits = LoadBits();
     bool aborted = false;
-    int32_t* block = nullptr;
+    Coef* block = nullptr;
     uint64_t history = 0;  // the block's nonzero coefficients within the band
     // Bit k and those above it (k <= 63).
     auto from = [](int k) { return ~uint64_t(0) << k; };
@@ -161,10 +191,10 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
             uint64_t buffer = bits.m_bitBuffer;
             int taken = 0;
             for (; m != 0; m &= m - 1, ++taken) {
-                int32_t& coef = block[__builtin_ctzll(m)];
+                Coef& coef = block[__builtin_ctzll(m)];
                 const int32_t bit = static_cast<int32_t>(buffer >> 63);
                 buffer <<= 1;
-                coef += bit * (coef >= 0 ? weight : -weight);
+                if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
             }
             bits.m_bitBuffer = buffer;
             bits.m_nBitsLeft -= taken;
@@ -173,8 +203,8 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
         for (; m != 0; m &= m - 1) {
             const int32_t bit = bits.ReadBitOrMarker();
             if (bit < 0) return !(aborted = true);
-            int32_t& coef = block[__builtin_ctzll(m)];
-            coef += bit * (coef >= 0 ? weight : -weight);
+            Coef& coef = block[__builtin_ctzll(m)];
+            if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
         }
         return true;
     };
@@ -186,8 +216,8 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
-        block = AcBlock(t);
-        history = m_kernels.m_pNonzeroMask(block) & band;
+        block = AcBlock<Coef>(t);
+        history = NonzeroMask(block) & band;
         int k = start;
         if (p.m_nEobRun > 0) {
             --p.m_nEobRun;
@@ -228,7 +258,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
                 const uint64_t target = zeros & (~zeros + 1);
                 if (!correct(history & from(k) & (target - 1))) break;
                 k = __builtin_ctzll(target);
-                block[k++] = value * weight;
+                if (!Put(block[k++], value * weight)) return Overflow(m_planes);
             } else if (r == 15) {
                 // ZRL: sixteen coefficients without history passed, those with history corrected.
                 const uint64_t zeros = zerosAfter(k, 15);
@@ -253,6 +283,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
 
 // The same walk coefficient by coefficient: the reference for the one above, taken with the
 // bit-serial reader (the reference kernels).
+template <typename Coef>
 bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
@@ -260,14 +291,14 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     JpegBitReader bits = LoadBits();
     bool aborted = false;
     // A coefficient with history gets one more bit: a 1 raises its magnitude by the weight.
-    auto correct = [&](int32_t& coef) {
+    auto correct = [&](Coef& coef) {
         const int32_t bit = bits.ReadBitOrMarker();
         if (bit < 0) return !(aborted = true);
-        if (bit) coef += coef >= 0 ? weight : -weight;
+        if (bit && !Put(coef, coef + (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
         return true;
     };
     // Corrects the coefficients with history from k on; stops at one without, or past the band.
-    auto passHistory = [&](int32_t* block, int& k) {
+    auto passHistory = [&](Coef* block, int& k) {
         for (; k <= end && block[k] != 0; ++k) {
             if (!correct(block[k])) return false;
         }
@@ -275,7 +306,7 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
-        int32_t* block = AcBlock(t);
+        Coef* block = AcBlock<Coef>(t);
         int k = start;
         if (p.m_nEobRun > 0) {
             --p.m_nEobRun;
@@ -300,7 +331,7 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
                 for (int i = 0; i < r && passHistory(block, k); ++i) ++k;
                 if (aborted || !passHistory(block, k)) break;
                 if (k > end) break;  // damaged data: no room left in the band, the block ends
-                block[k++] = JpegExtend(static_cast<uint32_t>(v), s) * weight;
+                if (!Put(block[k++], JpegExtend(static_cast<uint32_t>(v), s) * weight)) return Overflow(m_planes);
             } else if (r == 15) {
                 for (int i = 0; i < 16 && passHistory(block, k); ++i) ++k;
             } else {
@@ -314,3 +345,16 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
     SaveBits(bits);
     return !aborted;
 }
+
+// The scan whose header is current, on planes of either width.
+template <typename Coef>
+bool CJpegDecoder::RunProgressiveScan(JpegProgressive& p) {
+    if (m_nSpectralEnd == 0) return m_nApproxHigh == 0 ? DcFirstScan<Coef>(p) : DcRefineScan<Coef>(p);
+    if (m_nApproxHigh == 0) return AcFirstScan<Coef>(p);
+    return m_kernels.m_bSerialHuffman ? AcRefineScanByCoefficient<Coef>(p) : AcRefineScan<Coef>(p);
+}
+
+template bool CJpegDecoder::RunProgressiveScan<int16_t>(JpegProgressive& p);
+template bool CJpegDecoder::RunProgressiveScan<int32_t>(JpegProgressive& p);
+template int32_t* CJpegDecoder::ScanBlock<int32_t>(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn,
+                                                   int b) const;

@@ -1,6 +1,13 @@
-// The end of a progressive frame of the layouts the block stages place: each plane is
-// dequantised and inverse-transformed in place, then the three sample planes are converted to
-// BGR and written MCU row by MCU row. (Other frames: jpeg/rows.cpp.)
+// The end of a progressive frame of the block layouts: MCU row by MCU row, the planes' blocks are
+// dequantised and inverse-transformed into a piece of samples, which is converted to BGR and
+// written; bands of rows run on the decode's threads.
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include "framework/thread_pool.h"
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 #include "jpeg/idct.h"
@@ -10,19 +17,114 @@
 #include <immintrin.h>
 #endif
 
-void CJpegDecoder::InverseTransformPlane(int component, int32_t* plane) {
-    const size_t blocks = component == 0 ? size_t(m_nMaxH) * m_nMaxV * m_nTotalMcus : m_nTotalMcus;
-    const int32_t* quant = m_quant[m_pFrameComponents[component].m_nTq];
-    const int32_t shift = component == 0 ? m_nLevelShift : 0;
-    for (size_t b = 0; b < blocks; ++b) {
-        int32_t* block = plane + b * 64;
-        if ((m_kernels.m_pNonzeroMask(block) & ~uint64_t(1)) == 0) {
-            // DC alone: every output of both passes is the dequantised DC.
-            const int32_t value = quant[0] * block[0] + shift;
-            for (int i = 0; i < 64; ++i) block[i] = value;
-        } else {
-            m_kernels.m_pInverseDctZigzag(block, quant, shift, block);
+namespace {
+
+// Hands the whole pages inside [begin, end) of a plane back to the system: rows already
+// reconstructed are not read again, so the bitmap filling up and the planes emptying keep the
+// decode's peak below planes plus bitmap (Linux, where the planes are mapped pages of their own).
+void ReleasePlaneBytes(void* plane, size_t begin, size_t end) {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    const uintptr_t page = 4096, base = reinterpret_cast<uintptr_t>(plane);
+    const uintptr_t first = (base + begin + page - 1) & ~(page - 1), last = (base + end) & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+    (void)plane, (void)begin, (void)end;
+#endif
+}
+
+// Below this many pixels a band of MCU rows is not worth a thread's wake-up.
+constexpr uint64_t kPixelsPerBand = uint64_t(1) << 18;
+
+// One block's coefficients (zig-zag order) to samples x 1024 in natural order.
+void TransformZigzagBlock(const JpegKernels& kernels, const int32_t* coef, const int32_t* quant, int32_t shift,
+                    int32_t* out) {
+    if ((kernels.m_pNonzeroMask(coef) & ~uint64_t(1)) == 0) {
+        // DC alone: every output of both passes is the dequantised DC.
+        const int32_t value = quant[0] * coef[0] + shift;
+        for (int i = 0; i < 64; ++i) out[i] = value;
+    } else {
+        kernels.m_pInverseDctZigzag(coef, quant, shift, out);
+    }
+}
+
+void TransformZigzagBlock(const JpegKernels& kernels, const int16_t* coef, const int32_t* quant, int32_t shift,
+                    int32_t* out) {
+    int32_t wide[64];
+    for (int i = 0; i < 64; ++i) wide[i] = coef[i];
+    TransformZigzagBlock(kernels, wide, quant, shift, out);
+}
+
+}  // namespace
+
+// MCUs per piece of an MCU row that is transformed and stored at once: their samples (at most
+// 6 blocks an MCU) stay in the second-level cache.
+constexpr uint32_t kMcusPerPiece = 32;
+
+// MCU rows [firstRow, endRow), piece by piece: the piece's blocks of every plane are transformed
+// into `samples` (room for kMcusPerPiece MCUs; the chroma of a grey frame stays zero there, which
+// is neutral) and stored. The planes are only read, so bands of rows may run at once.
+template <typename Coef>
+void CJpegDecoder::ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* samples) const {
+    const uint32_t perRow = m_nMcusPerRow, h = m_nMaxH, v = m_nMaxV;
+    int32_t* const luma = samples;
+    int32_t* const chroma[2] = {samples + size_t(h) * v * kMcusPerPiece * 64,
+                                samples + size_t(h * v + 1) * kMcusPerPiece * 64};
+    const int shape = h * v == 1 ? 0 : h * v == 2 ? 1 : 2;
+    const int32_t* quant[3] = {};
+    for (int c = 0; c < m_nComponents; ++c) quant[c] = m_quant[m_pFrameComponents[c].m_nTq];
+    for (uint32_t row = firstRow; row < endRow; ++row) {
+        BYTE* top = m_pOut - static_cast<ptrdiff_t>(row) * 8 * v * m_nStride;
+        for (uint32_t first = 0; first < perRow; first += kMcusPerPiece) {
+            const uint32_t count = perRow - first < kMcusPerPiece ? perRow - first : kMcusPerPiece;
+            // Luminance: v block rows of h x count blocks, as a plane row holds them.
+            for (uint32_t y = 0; y < v; ++y) {
+                const Coef* coef = m_planes.Blocks<Coef>(0) + ((size_t(row) * v + y) * m_planes.m_nRowBlocks[0] + size_t(first) * h) * 64;
+                int32_t* out = luma + size_t(y) * h * count * 64;
+                for (size_t b = 0; b < size_t(h) * count; ++b) {
+                    TransformZigzagBlock(m_kernels, coef + b * 64, quant[0], m_nLevelShift, out + b * 64);
+                }
+            }
+            for (int c = 1; c < m_nComponents; ++c) {
+                const Coef* coef = m_planes.Blocks<Coef>(c) + (size_t(row) * perRow + first) * 64;
+                for (size_t b = 0; b < count; ++b) TransformZigzagBlock(m_kernels, coef + b * 64, quant[c], 0, chroma[c - 1] + b * 64);
+            }
+            const JpegPlaneStore store = {luma, chroma[0], chroma[1], top + static_cast<ptrdiff_t>(first) * 24 * h,
+                                          m_nStride, count};
+            m_kernels.m_pStorePlanes[shape](store, 0, 1);
         }
+        ReleasePlaneRows(row, row + 1);
+    }
+}
+
+void CJpegDecoder::ReconstructProgressive() {
+    const size_t pieceSamples = (size_t(m_nMaxH) * m_nMaxV + 2) * kMcusPerPiece * 64;
+    CThreadPool& pool = CThreadPool::Shared();
+    const unsigned threads = JpegThreads(m_options, pool.Threads());
+    const uint64_t rowPixels = uint64_t(64) * m_nMaxH * m_nMaxV * m_nMcusPerRow;
+    // A few bands a thread, so that one slow thread does not hold up the others.
+    uint64_t bands = m_options.m_bFinestPieces ? m_nMcuRows : rowPixels * m_nMcuRows / kPixelsPerBand;
+    if (bands > uint64_t(threads) * 4) bands = uint64_t(threads) * 4;
+    if (threads == 1) bands = 1;
+    ParallelRanges(pool, m_nMcuRows, static_cast<size_t>(bands), [&](size_t first, size_t end) {
+        // Zeroed, for the chroma of a grey frame. Without it the band's rows stay as they were.
+        int32_t* samples = static_cast<int32_t*>(std::calloc(pieceSamples, sizeof(int32_t)));
+        if (!samples) return;
+        if (m_planes.m_bNarrow) {
+            ReconstructRows<int16_t>(static_cast<uint32_t>(first), static_cast<uint32_t>(end), samples);
+        } else {
+            ReconstructRows<int32_t>(static_cast<uint32_t>(first), static_cast<uint32_t>(end), samples);
+        }
+        std::free(samples);
+    });
+}
+
+void CJpegDecoder::ReleasePlaneRows(uint32_t firstRow, uint32_t endRow) const {
+    const size_t coefBytes = m_planes.m_bNarrow ? sizeof(int16_t) : sizeof(int32_t);
+    for (int i = 0; i < 4; ++i) {
+        if (!m_planes.m_pBlocks[i]) continue;
+        const uint32_t v = i < m_nComponents ? m_pFrameComponents[i].m_nV : 1;
+        const size_t rowBytes = size_t(v) * m_planes.m_nRowBlocks[i] * 64 * coefBytes;
+        ReleasePlaneBytes(m_planes.m_pBlocks[i], firstRow * rowBytes, endRow * rowBytes);
     }
 }
 

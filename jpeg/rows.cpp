@@ -6,10 +6,14 @@
 #include <memory>
 #include <new>
 
+#include "framework/thread_pool.h"
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 
 namespace {
+
+// Below this many pixels a band of MCU rows is not worth a thread's wake-up.
+constexpr uint64_t kPixelsPerBand = uint64_t(1) << 18;
 
 // The quantisers of planes that hold dequantised coefficients.
 const int32_t kUnitQuant[64] = {
@@ -19,15 +23,18 @@ const int32_t kUnitQuant[64] = {
 
 }  // namespace
 
+template <typename Coef>
 void CJpegDecoder::TransformRow(int component, uint32_t mcuRow, BYTE* samples, size_t lineBytes) const {
     const JpegFrameComponent& c = m_pFrameComponents[component];
     const int32_t* quant = m_planes.m_bDequantised ? kUnitQuant : m_quant[c.m_nTq];
     const uint32_t rowBlocks = m_planes.m_nRowBlocks[component];
     for (uint32_t v = 0; v < c.m_nV; ++v) {
-        const int32_t* block =
-            m_planes.m_pBlocks[component] + (static_cast<size_t>(mcuRow) * c.m_nV + v) * rowBlocks * 64;
-        for (uint32_t bx = 0; bx < rowBlocks; ++bx, block += 64) {
-            int32_t out[64];
+        const Coef* coef =
+            m_planes.Blocks<Coef>(component) + (static_cast<size_t>(mcuRow) * c.m_nV + v) * rowBlocks * 64;
+        for (uint32_t bx = 0; bx < rowBlocks; ++bx, coef += 64) {
+            int32_t wide[64], out[64];
+            for (int k = 0; k < 64; ++k) wide[k] = coef[k];
+            const int32_t* block = wide;
             if ((m_kernels.m_pNonzeroMask(block) & ~uint64_t(1)) == 0) {
                 const int32_t value = quant[0] * block[0] + m_nLevelShift;
                 for (int32_t& s : out) s = value;
@@ -71,7 +78,13 @@ void CJpegDecoder::OutputRows(uint32_t firstRow, uint32_t endRow) const {
     }
 
     for (uint32_t r = firstRow; r < endRow; ++r) {
-        for (int i = 0; i < components; ++i) TransformRow(i, r, samples[i], lineBytes[i]);
+        for (int i = 0; i < components; ++i) {
+            if (m_planes.m_bNarrow) {
+                TransformRow<int16_t>(i, r, samples[i], lineBytes[i]);
+            } else {
+                TransformRow<int32_t>(i, r, samples[i], lineBytes[i]);
+            }
+        }
         for (uint32_t y = 0; y < 8 * maxV; ++y) {
             const BYTE* rows[4] = {};
             for (int i = 0; i < components; ++i) {
@@ -92,4 +105,20 @@ void CJpegDecoder::OutputRows(uint32_t firstRow, uint32_t endRow) const {
             JpegConvertRow(m_nColour, rows, out, width);
         }
     }
+}
+
+void CJpegDecoder::OutputRowsAtOnce(uint32_t endRow) const {
+    CThreadPool& pool = CThreadPool::Shared();
+    const unsigned threads = JpegThreads(m_options, pool.Threads());
+    const uint64_t rowPixels = uint64_t(64) * m_nMaxH * m_nMaxV * m_planes.m_nMcusPerRow;
+    // A few bands a thread; each band's rows are handed back as soon as they are written.
+    uint64_t bands = m_options.m_bFinestPieces ? endRow : rowPixels * endRow / kPixelsPerBand;
+    if (bands > uint64_t(threads) * 4) bands = uint64_t(threads) * 4;
+    if (threads == 1) bands = 1;
+    ParallelRanges(pool, endRow, static_cast<size_t>(bands), [&](size_t first, size_t end) {
+        for (size_t r = first; r < end; ++r) {
+            OutputRows(static_cast<uint32_t>(r), static_cast<uint32_t>(r + 1));
+            ReleasePlaneRows(static_cast<uint32_t>(r), static_cast<uint32_t>(r + 1));
+        }
+    });
 }

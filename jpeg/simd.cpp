@@ -19,6 +19,12 @@ uint64_t JpegNonzeroMask(const int32_t* block) {
     return mask;
 }
 
+uint64_t JpegNonzeroMask16(const int16_t* block) {
+    uint64_t mask = 0;
+    for (int k = 0; k < 64; ++k) mask |= uint64_t(block[k] != 0) << k;
+    return mask;
+}
+
 #if JPEG_HAVE_AVX2_PATH
 JPEG_TARGET_AVX2 uint64_t JpegNonzeroMaskAvx2(const int32_t* block) {
     const __m256i zero = _mm256_setzero_si256();
@@ -27,6 +33,21 @@ JPEG_TARGET_AVX2 uint64_t JpegNonzeroMaskAvx2(const int32_t* block) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 8 * i));
         const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, zero)));
         zeros |= uint64_t(static_cast<unsigned>(lanes)) << (8 * i);
+    }
+    return ~zeros;
+}
+
+// Sixteen coefficients a compare; packing two compares' lanes to bytes interleaves their 128-bit
+// halves, which the permute puts back in order.
+JPEG_TARGET_AVX2 uint64_t JpegNonzeroMask16Avx2(const int16_t* block) {
+    const __m256i zero = _mm256_setzero_si256();
+    uint64_t zeros = 0;
+    for (int i = 0; i < 2; ++i) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * i + 16));
+        const __m256i packed = _mm256_packs_epi16(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(b, zero));
+        const __m256i ordered = _mm256_permute4x64_epi64(packed, 0xD8);
+        zeros |= uint64_t(static_cast<uint32_t>(_mm256_movemask_epi8(ordered))) << (32 * i);
     }
     return ~zeros;
 }

@@ -60,6 +60,8 @@ JPEG_ALWAYS_INLINE void JpegStoreV8(int32_t* p, const JpegV8& v) { std::memcpy(p
 
 // Bit k set where coefficient k of the 64 is nonzero.
 uint64_t JpegNonzeroMask(const int32_t* block);
+uint64_t JpegNonzeroMask16(const int16_t* block);
 #if JPEG_HAVE_AVX2_PATH
 uint64_t JpegNonzeroMaskAvx2(const int32_t* block);
+uint64_t JpegNonzeroMask16Avx2(const int16_t* block);
 #endif

@@ -1,6 +1,7 @@
 // Damaged files: cut, flipped, stripped of markers, mutated at random. None may crash, hang or
 // write outside the buffer (the helper's buffer has exactly the probed size, so an address
-// sanitizer sees any stray write), and the fast path must fail exactly as the bit-serial one.
+// sanitizer sees any stray write), and the fast path, on every core as on one thread, must fail
+// exactly as the bit-serial one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,10 +11,13 @@
 
 namespace {
 
-const char* const kFixtures[] = {"baseline-420-restart.jpg", "baseline-444-scans.jpg", "progressive-422-restart.jpg",
-                                 "progressive-grey.jpg", "baseline-440-restart.jpg", "baseline-chroma-above-scans.jpg",
-                                 "progressive-411-restart.jpg", "progressive-grey-2x2.jpg", "progressive-rgb.jpg",
-                                 "ycck-422.jpg"};
+const char* const kFixtures[] = {"baseline-420.jpg",           "baseline-grey.jpg",
+                                 "baseline-420-restart.jpg",   "baseline-420-restart-mcu.jpg",
+                                 "baseline-444-scans.jpg",     "baseline-444-scans-restart.jpg",
+                                 "progressive-422-restart.jpg", "progressive-grey.jpg",
+                                 "baseline-440-restart.jpg",   "baseline-chroma-above-scans.jpg",
+                                 "progressive-411-restart.jpg", "progressive-grey-2x2.jpg",
+                                 "progressive-rgb.jpg",        "ycck-422.jpg"};
 
 std::string FixturePath(const char* name) {
     const char* root = std::getenv("ALBUM_FIXTURES");
@@ -30,8 +34,13 @@ Bytes Fixture(const char* name) {
     return file;
 }
 
+// The fast path on every core (in the smallest pieces) and on one thread, and the reference.
 void ExpectBothWaysAgree(const Bytes& file, const std::string& what) {
-    ExpectSameDecoding(DecodeJpeg(file, false, 0x5A), DecodeJpeg(file, true, 0x5A), what);
+    const Decoded reference = DecodeJpeg(file, true, 0x5A);
+    ExpectSameDecoding(DecodeJpeg(file, false, 0x5A), reference, what + ", every core");
+    JpegDecodeOptions oneThread;
+    oneThread.m_nThreads = 1;
+    ExpectSameDecoding(DecodeJpegWith(file, oneThread, 0x5A), reference, what + ", one thread");
 }
 
 // Positions of the markers (FF followed by a code other than 00 and FF).

@@ -29,6 +29,15 @@ std::vector<NamedKernels> BothKernels() {
 }
 
 Decoded DecodeJpeg(const Bytes& file, bool serial, uint8_t fill) {
+    JpegDecodeOptions options;
+    options.m_bReference = serial;
+    options.m_nThreads = serial ? 1 : 0;
+    options.m_bFinestPieces = !serial;
+    options.m_bWidePlanes = serial;
+    return DecodeJpegWith(file, options, fill);
+}
+
+Decoded DecodeJpegWith(const Bytes& file, const JpegDecodeOptions& options, uint8_t fill) {
     Decoded d;
     AfxClearRecorded();
     d.probed = JpegReadHeader(file.data(), static_cast<uint32_t>(file.size()), &d.probe);
@@ -37,8 +46,6 @@ Decoded DecodeJpeg(const Bytes& file, bool serial, uint8_t fill) {
         const int32_t stride = static_cast<int32_t>(3 * width);
         Bytes bitmap(size_t(stride) * height, fill);
         BYTE* top = height ? bitmap.data() + size_t(height - 1) * stride : bitmap.data();
-        JpegDecodeOptions options;
-        options.m_bReference = serial;
         d.result = JpegDecode(file.data(), static_cast<uint32_t>(file.size()), top, stride, &d.info, options);
         d.pixels.resize(bitmap.size());
         for (uint32_t y = 0; y < height; ++y) {

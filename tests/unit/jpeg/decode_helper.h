@@ -34,9 +34,13 @@ struct NamedKernels {
 };
 std::vector<NamedKernels> BothKernels();
 
-// serial: the decoder's reference path (JpegDecodeOptions::m_bReference).
+// serial: the decoder's reference path (JpegDecodeOptions::m_bReference) on one thread, with
+// 32-bit coefficient planes from the start;
+// otherwise the fast path on every core, its work split into the smallest pieces so that even
+// small files take the paths of many threads.
 // fill: the buffer's initial content.
 Decoded DecodeJpeg(const Bytes& file, bool serial = false, uint8_t fill = 0);
+Decoded DecodeJpegWith(const Bytes& file, const JpegDecodeOptions& options, uint8_t fill = 0);
 
 // Both ways must agree on everything: pixels, results, sizes and messages.
 void ExpectSameDecoding(const Decoded& fast, const Decoded& serial, const std::string& what);

@@ -275,3 +275,35 @@ TEST(JpegProgressive, UnusableScanHeadersAndDamagedBandsStayInsideTheBlocks) {
     const Decoded expected = DecodeJpeg(GreyBaseline(16, 8, kQ, {Block({{1, 3}, {2, 3}}), Block({{2, 1}})}));
     EXPECT_EQ(d.pixels, expected.pixels);
 }
+
+// Coefficients beyond 16 bits (a DC predictor that climbs past 32767 and back, an AC value
+// scaled by 2^13): the 16-bit planes cannot hold them, so the decode runs again on 32-bit
+// planes. The result is the one 32-bit planes give from the start, the caption is set once,
+// and the DC blocks show the true values (a wrapped predictor would give 0 instead of 255).
+TEST(JpegProgressive, CoefficientsBeyond16BitsGiveThe32BitResult) {
+    JpegWriter dc;
+    dc.GreyHeader(0xC2, 8 * 40, 8, 1);
+    BitWriter climb;
+    for (int i = 0; i < 40; ++i) climb.Symbol(11).Put(i < 20 ? 2047 : 0, 11);  // +2047, then -2047
+    dc.Sos({{1, 0, 0}}, 0, 0).Data(climb).Eoi();
+    JpegWriter ac = GreyProgressive(2);
+    ac.Sos({{1, 0, 0}}, 0, 0).Data(BitWriter().Symbol(0).Symbol(0));
+    ac.Sos({{1, 0, 0}}, 1, 63, 0, 13).Data(BitWriter().Ac(0, 5).Eob().Eob()).Eoi();
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    for (const Case& c : {Case{"DC", dc.bytes()}, Case{"AC", ac.bytes()}}) {
+        JpegDecodeOptions wide;
+        wide.m_bWidePlanes = true;
+        const Decoded narrow = DecodeJpeg(c.file);
+        const Decoded reference = DecodeJpegWith(c.file, wide);
+        EXPECT_EQ(narrow.result, 1) << c.name;
+        EXPECT_EQ(narrow.captions, std::vector<std::string>{kCaption}) << c.name;
+        ExpectSameDecoding(narrow, reference, c.name);
+        ExpectSameDecoding(narrow, DecodeJpeg(c.file, true), c.name);
+    }
+    const Decoded d = DecodeJpeg(dc.bytes());
+    for (int b = 0; b < 39; ++b) EXPECT_EQ(BlockGrey(d, b, 0), 255) << b;
+    EXPECT_EQ(BlockGrey(d, 39, 0), 128);
+}

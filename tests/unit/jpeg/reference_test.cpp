@@ -290,3 +290,23 @@ TEST_F(Reference, SystemPhotographsDecodeTheSameBothWays) {
     }
     if (!found) GTEST_SKIP() << "the photographs of mate-backgrounds are not installed";
 }
+
+// A 50-megapixel phone photo's size (8160 x 6120, rounded up to 8160 x 6128), baseline 4:2:0 as
+// cameras write it and transcoded to progressive: both decode close to djpeg, on every core.
+TEST_F(Reference, FiftyMegapixelPhotosDecode) {
+    const fs::path source = WorkDir() / "phone.ppm", base = WorkDir() / "phone-base.jpg",
+                   prog = WorkDir() / "phone-prog.jpg";
+    WriteSource(source, 8160, 6120);
+    RunTool("cjpeg -sample 2x2 -quality 90 -outfile '" + base.string() + "' '" + source.string() + "'");
+    fs::remove(source);
+    RunTool("jpegtran -progressive -outfile '" + prog.string() + "' '" + base.string() + "'");
+    for (const fs::path& jpeg : {base, prog}) {
+        JpegImageInfo probe = {};
+        const Bytes file = ReadFileBytes(jpeg.string());
+        ASSERT_TRUE(JpegReadHeader(file.data(), uint32_t(file.size()), &probe)) << jpeg;
+        EXPECT_EQ(probe.m_nWidth, 8160u);
+        EXPECT_EQ(probe.m_nHeight, 6128u);
+        CheckAgainstDjpeg(jpeg, jpeg.stem().string());
+        fs::remove(jpeg);
+    }
+}

@@ -1,0 +1,49 @@
+// One baseline block's entropy-coded coefficients, shared by the one-thread walk and the
+// row-by-row decoding, inlined into both so that the bit reader stays in registers.
+#pragma once
+#include <cstdint>
+
+#include "jpeg/bits.h"
+#include "jpeg/simd.h"
+#include "jpeg/tables.h"
+
+// One block's coefficients (T.81 F.2.2) into coef, which arrives zeroed; kEnd receives the
+// zig-zag index the block ended at.
+JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuffTable& ac,
+                     int32_t& predictor, int32_t* coef, int& kEnd) {
+    int32_t s;
+    if (!bits.HuffDecode(dc, s)) return false;
+    if (s != 0) {
+        int32_t v;
+        if (s > 16 || !bits.ReceiveBits(s, v)) return false;
+        predictor += JpegExtend(static_cast<uint32_t>(v), s);
+    }
+    coef[0] = predictor;
+    int k = 1;
+    while (k < 64) {
+        int run;
+        int32_t value;
+        if (bits.DecodeAcValue(ac, run, value)) {
+            k += run;
+            coef[kZigzag[k]] = value;
+            ++k;
+            continue;
+        }
+        int32_t rs;
+        if (!bits.HuffDecode(ac, rs)) return false;
+        const int r = rs >> 4, size = rs & 15;
+        if (size != 0) {
+            k += r;  // the padded zig-zag table keeps an overshooting run inside the block
+            int32_t v;
+            if (!bits.ReceiveBits(size, v)) return false;
+            coef[kZigzag[k]] = JpegExtend(static_cast<uint32_t>(v), size);
+            ++k;
+        } else if (r == 15) {
+            k = k + 16 < 64 ? k + 16 : 64;
+        } else {
+            break;  // EOB (r = 1 .. 14 counts as EOB too)
+        }
+    }
+    kEnd = k < 64 ? k : 64;
+    return true;
+}
