@@ -7,6 +7,23 @@ if(ALBUM_FUZZ)
   list(APPEND ALBUM_WARNINGS -Wno-error)
 endif()
 
+# ALBUM_RELEASE: the tree of what ships (AlbumViewer.exe, album-pack): small code without debug
+# information; functions and data nothing uses are dropped at link time. The decoders' loops keep
+# their speed (album_hot_loops below).
+option(ALBUM_RELEASE "Build what ships: small, without debug information" OFF)
+if(ALBUM_RELEASE)
+  add_compile_options(-Os -g0 -ffunction-sections -fdata-sections -fno-exceptions -fno-asynchronous-unwind-tables)
+  add_link_options(-Wl,--gc-sections -s)
+endif()
+
+# album_hot_loops(TARGET): code whose speed the user sees (decoding, dithering) stays at -O2 in
+# the release tree.
+function(album_hot_loops name)
+  if(ALBUM_RELEASE)
+    target_compile_options(${name} PRIVATE -O2)
+  endif()
+endfunction()
+
 if(WIN32)
   # One self-contained executable: no DLL of the C or C++ runtime beside it.
   set(ALBUM_WIN32_LINK -static -static-libgcc -static-libstdc++)

@@ -57,10 +57,15 @@ CString FolderOfPath(const CString& exePath) {
     return CString(s.substr(0, slash + 1));
 }
 
+bool ExportFileName(const CString& part, const CString& suffix, CString& name) {
+    if (!IsSafeNamePart(part)) return false;
+    name = part + suffix;
+    return !(name.IsEmpty() || name == L"." || name == L"..");
+}
+
 bool JoinExportPath(const CString& folder, const CString& part, const CString& suffix, CString& path) {
-    if (folder.IsEmpty() || !IsSafeNamePart(part)) return false;
-    CString name = part + suffix;
-    if (name.IsEmpty() || name == L"." || name == L"..") return false;
+    CString name;
+    if (folder.IsEmpty() || !ExportFileName(part, suffix, name)) return false;
     if (folder.GetLength() + name.GetLength() > kMaxExportPath) return false;
     path = folder + name;
     return true;

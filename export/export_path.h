@@ -20,6 +20,10 @@ bool IsSafeNamePart(const CString& part);
 // Empty when the path holds no backslash.
 CString FolderOfPath(const CString& exePath);
 
+// part + suffix, the file name restoring gives text from the album: false when part is not safe
+// or the name is empty, "." or "..". Tools that make albums ask the same question.
+bool ExportFileName(const CString& part, const CString& suffix, CString& name);
+
 // folder + part + suffix (our own extension, such as ".JPG", or "." for an entry without a
 // format), when part is safe, the name is not empty, "." or "..", and the whole path fits
 // kMaxExportPath; false otherwise.

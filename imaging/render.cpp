@@ -50,31 +50,41 @@ int MakePalette(RenderState* s, const DisplayPalette& p) {
 RenderState::~RenderState() { std::free(pBits); }
 
 int RenderBmp(RenderState* s, const BYTE* data, uint32_t length) {
+    s->failedStep = RenderStep::kRead;
     BmpDisplay pic;
     if (!BmpPrepare(data, length, s->nScreenBits, &s->bmi, &pic)) return 0;
     DeleteBitmap(s);
     s->imageInfo = pic.imageInfo;
+    s->failedStep = RenderStep::kPalette;
     if (!MakePalette(s, pic.palette)) return 0;
     HeapBitmap bitmap;
+    s->failedStep = RenderStep::kBitmap;
     if (!pic.bMakeBitmap || !MakeBitmap(s, &bitmap)) return 0;
     SetDisplayBitmap(s, bitmap);
-    return BmpFill(pic, s->pBits, s->nStride);
+    const int filled = BmpFill(pic, s->pBits, s->nStride);
+    s->failedStep = filled ? RenderStep::kNone : RenderStep::kFill;
+    return filled;
 }
 
 int RenderJpeg(RenderState* s, const BYTE* data, uint32_t length) {
+    s->failedStep = RenderStep::kRead;
     JpegDisplay pic;
     if (!JpegPrepare(data, length, s->nScreenBits, &s->bmi, &pic)) return 0;
     s->imageInfo = pic.imageInfo;
     DeleteBitmap(s);
     HeapBitmap bitmap;
+    s->failedStep = RenderStep::kBitmap;
     if (!pic.bMakeBitmap || !MakeBitmap(s, &bitmap)) return 0;
     SetDisplayBitmap(s, bitmap);
-    JpegFill(pic, s->pBits, s->nStride, &s->imageInfo);
+    const int decoded = JpegFill(pic, s->pBits, s->nStride, &s->imageInfo);
+    s->failedStep = decoded ? RenderStep::kNone : RenderStep::kFill;  // shown all the same
     if (!pic.bHalftone) return 1;
     SetHalftoneColours(&s->bmi);
+    s->failedStep = RenderStep::kPalette;
     if (!MakePalette(s, pic.palette)) return 0;
     s->bmi.bmiHeader.biBitCount = 8;
     HeapBitmap dithered;
+    s->failedStep = RenderStep::kBitmap;
     if (!MakeBitmap(s, &dithered)) {
         s->bmi.bmiHeader.biBitCount = 24;  // m_bmi keeps describing the bitmap still shown
         return 0;
@@ -83,12 +93,13 @@ int RenderJpeg(RenderState* s, const BYTE* data, uint32_t length) {
                    static_cast<uint32_t>(s->bmi.bmiHeader.biHeight), s->nStride, dithered.nStride);
     DeleteBitmap(s);
     SetDisplayBitmap(s, dithered);
+    s->failedStep = decoded ? RenderStep::kNone : RenderStep::kFill;
     return 1;
 }
 
 int RenderPicture(RenderState* s, const BYTE* data, uint32_t length) {
-    if (length == 0) return 0;
-    if (data[0] == 'B') return RenderBmp(s, data, length);
-    if (data[0] == 0xFF) return RenderJpeg(s, data, length);
+    if (length > 0 && data[0] == 'B') return RenderBmp(s, data, length);
+    if (length > 0 && data[0] == 0xFF) return RenderJpeg(s, data, length);
+    s->failedStep = RenderStep::kFormat;
     return 0;
 }

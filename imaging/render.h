@@ -9,6 +9,10 @@
 #include "imaging/dib.h"
 #include "jpeg/jpeg.h"
 
+// The step where the last render stopped short, for tools that say why a picture fails. kFill
+// also marks a JPEG whose decode broke off: the viewer shows what was decoded and says nothing.
+enum class RenderStep : uint8_t { kNone, kFormat, kRead, kPalette, kBitmap, kFill };
+
 struct RenderState {
     RenderState() = default;
     ~RenderState();
@@ -23,6 +27,7 @@ struct RenderState {
     DisplayPalette palette = {};   // what m_palette was made from
     int bPalette = 0;              // m_bPalette
     int nScreenBits = 24;          // m_nBitsPixel
+    RenderStep failedStep = RenderStep::kNone;
 
     // Platform failures, for tests: every palette creation fails; bitmap creation number
     // nFailBitmap (counted from 0 over the state's life) fails.

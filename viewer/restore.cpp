@@ -31,7 +31,7 @@ BOOL CAlbumViewerDlg::RestoreFiles(BOOL bAll) {
         // Stops at the first file that cannot be made; the ones before it stay.
         for (UINT i = 1; i <= m_nCount && bWritten; ++i) {
             const AlbumEntry& entry = m_pEntries[i - 1];
-            CString name = m_bEntryNames ? CStringFromShiftJis(entry.name) : NumberedFileBase(m_strName, i, m_nCount);
+            CString name = EntryNamePart(m_bEntryNames, entry, m_strName, i, m_nCount);
             bWritten = RestoreEntry(folder, name, entry);
         }
     } else {

@@ -149,7 +149,10 @@ TestPicture MakeFile(const std::wstring& fileName, const std::string& bytes) {
 
 std::wstring PackAlbum(const std::wstring& folder, const std::vector<TestPicture>& pictures,
                        const std::vector<std::wstring>& settings, const std::wstring& viewerExe) {
-    std::vector<std::wstring> args = settings;
+    // The viewer's tests choose their pictures, broken ones included; what album-pack refuses is
+    // tested with album-pack.
+    std::vector<std::wstring> args = {L"--unchecked"};
+    args.insert(args.end(), settings.begin(), settings.end());
     args.insert(args.end(), {L"--viewer", viewerExe, L"-o", L"album.exe"});
     for (const TestPicture& picture : pictures) {
         if (!WriteFileBytes(folder + L"\\" + picture.fileName, picture.bytes)) return std::wstring();

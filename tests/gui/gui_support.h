@@ -40,8 +40,8 @@ TestPicture MakeBrokenBmp(const std::wstring& fileName);
 // A file of other bytes: no picture format at all.
 TestPicture MakeFile(const std::wstring& fileName, const std::string& bytes);
 
-// Writes the pictures into folder and runs album-pack there (settings as album-pack takes them)
-// to make a copy of viewerExe holding them. Returns the new viewer's path, empty on failure.
+// Writes the pictures into folder and runs album-pack --unchecked there (settings as album-pack
+// takes them) to make a copy of viewerExe holding them. Returns the new viewer's path, empty on failure.
 std::wstring PackAlbum(const std::wstring& folder, const std::vector<TestPicture>& pictures,
                        const std::vector<std::wstring>& settings, const std::wstring& viewerExe);
 std::wstring ViewerExe();  // AlbumViewer.exe, the shipped viewer (it carries the demo album)

@@ -6,6 +6,11 @@
 const char kPackUsage[] =
     "usage: album-pack [settings] -o OUTDIR PICTURE...\n"
     "       album-pack [settings] --viewer VIEWER.exe -o NEW.exe PICTURE...\n"
+    "A PICTURE is a BMP or JPEG file, a folder (its BMP and JPEG files, in name order) or @FILE\n"
+    "(a UTF-8 text file of pictures or folders, one a line).\n"
+    "  --fit WxH              pictures larger than WxH scaled down to fit, turned upright when\n"
+    "                         the camera stored them turned, and stored as JPEG (quality 90)\n"
+    "  --unchecked            store pictures as they are, also ones the viewer cannot show\n"
     "settings:\n"
     "  --title TEXT           no names, this album title (default: each picture's file name)\n"
     "  --comment-title TEXT   --comment TEXT   (a line break, or \\n, is stored as CR LF)\n"
@@ -20,6 +25,17 @@ bool ParseInt(const std::string& text, int32_t& value) {
     const char* end = text.data() + text.size();
     auto result = std::from_chars(text.data(), end, value);
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+// "1920x1080": both numbers positive.
+bool ParseSize(const std::string& text, uint32_t& width, uint32_t& height) {
+    const size_t x = text.find_first_of("xX");
+    int32_t w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(text.substr(0, x), w) || !ParseInt(text.substr(x + 1), h)) return false;
+    if (w <= 0 || h <= 0) return false;
+    width = static_cast<uint32_t>(w);
+    height = static_cast<uint32_t>(h);
+    return true;
 }
 
 bool ParseOnOff(const std::string& text, int32_t& value) {
@@ -55,6 +71,7 @@ bool ApplyOption(const std::string& name, const std::string& value, PackOptions&
     if (name == "--click-mode") return ParseInt(value, out.words[6]);
     if (name == "--wrap-mode") return ParseInt(value, out.words[7]);
     if (name == "--setting") return ParseSetting(value, out.words);
+    if (name == "--fit") return ParseSize(value, out.fitWidth, out.fitHeight);
     return false;
 }
 
@@ -68,6 +85,7 @@ bool ParsePackOptions(const std::vector<std::string>& args, PackOptions& out, st
         if (bOptionsEnded || arg.size() < 2 || arg[0] != '-') { out.pictures.push_back(arg); continue; }
         if (arg == "--") { bOptionsEnded = true; continue; }
         if (arg == "-h" || arg == "--help") { out.bHelp = true; return true; }
+        if (arg == "--unchecked") { out.bUnchecked = true; continue; }
         if (i + 1 == args.size()) { error = "missing value after " + arg; return false; }
         const std::string& value = args[++i];
         if (!ApplyOption(arg, value, out)) { error = "wrong option or value: " + arg + " " + value; return false; }

@@ -14,7 +14,9 @@ struct PackOptions {
     int32_t words[kAlbumSettingWordCount] = {-1, -1, 1, -1, -1, 5, 1, 1};
     std::string viewerPath;  // --viewer: write into a copy of this viewer
     std::string outPath;     // -o: the folder of the two blocks, or the new viewer
-    std::vector<std::string> pictures;
+    std::vector<std::string> pictures;  // as given: files, folders, @lists
+    bool bUnchecked = false;            // store pictures the viewer cannot show
+    uint32_t fitWidth = 0, fitHeight = 0;  // --fit WxH; 0: pictures stored as they are
     bool bHelp = false;
 };
 

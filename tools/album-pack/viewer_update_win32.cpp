@@ -5,8 +5,11 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "framework/cstring.h"
+#include "tools/album-pack/pe_symbols.h"
 #include "tools/album-pack/viewer_update.h"
 
 namespace {
@@ -113,6 +116,28 @@ bool RebuildResources(const CString& output, const std::vector<Resource>& kept, 
     return true;
 }
 
+bool ReadWhole(const std::string& path, std::vector<BYTE>& bytes) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The rewrite moves the symbol table of a viewer built with one (a test build) but leaves the
+// header's offset as it was; the copy must stay a file that tools can read.
+bool RepairSymbols(const std::string& viewer, const std::string& output, std::string& error) {
+    std::vector<BYTE> original, copy;
+    if (!ReadWhole(viewer, original) || !ReadWhole(output, copy) || !RepairCoffSymbols(original, copy)) {
+        error = "cannot read back " + output;
+        return false;
+    }
+    std::ofstream out(std::filesystem::u8path(output), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(copy.data()), static_cast<std::streamsize>(copy.size()));
+    out.close();
+    if (out) return true;
+    error = "cannot write " + output;
+    return false;
+}
+
 }  // namespace
 
 bool WriteAlbumIntoViewer(const std::string& viewer, const std::string& output,
@@ -129,7 +154,7 @@ bool WriteAlbumIntoViewer(const std::string& viewer, const std::string& output,
         error = "cannot copy " + viewer + " to " + output + LastError();
         return false;
     }
-    if (RebuildResources(target, kept, block138, block139, error)) return true;
+    if (RebuildResources(target, kept, block138, block139, error) && RepairSymbols(viewer, output, error)) return true;
     DeleteFileW(target);  // a copy without the album would only mislead
     return false;
 }

@@ -3,32 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/unit/album/parsed_album.h"
+#include "tests/unit/tools/pe_headers.h"
+#include "tests/unit/tools/win32_process.h"
 
 namespace {
-
-std::wstring BinFolder() {
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring s(path, n);
-    return s.substr(0, s.find_last_of(L"\\/") + 1);
-}
-
-DWORD RunAndWait(std::wstring commandLine) {
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 999;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD status = 999;
-    GetExitCodeProcess(pi.hProcess, &status);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return status;
-}
 
 std::vector<BYTE> Block(HMODULE module, WORD id, WORD language) {
     HRSRC found = FindResourceExW(module, L"ImportData", MAKEINTRESOURCEW(id), language);
@@ -57,6 +41,12 @@ private:
     HMODULE m_h;
 };
 
+// A small photograph the viewer shows.
+std::wstring FixturePicture() {
+    const char* root = std::getenv("ALBUM_FIXTURES");
+    return root ? CString::FromUtf8(std::string(root) + "/imaging/photo-100x75.jpg").GetString() : L"";
+}
+
 std::string Text(const std::vector<BYTE>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class ViewerPack : public ::testing::Test {
@@ -69,7 +59,7 @@ protected:
         CreateDirectoryW(m_dir.c_str(), nullptr);
     }
     void TearDown() override {
-        for (const wchar_t* name : {L"写真.jpg", L"new.exe"}) DeleteFileW((m_dir + name).c_str());
+        for (const wchar_t* name : {L"写真.jpg", L"new.exe", L"text.exe"}) DeleteFileW((m_dir + name).c_str());
         RemoveDirectoryW(m_dir.c_str());
     }
     std::wstring Pack(const std::wstring& viewer, const std::wstring& output) const {
@@ -80,12 +70,9 @@ protected:
 };
 
 TEST_F(ViewerPack, ReplacesTheAlbumBlocksInEveryLanguageAndKeepsTheRest) {
-    const std::vector<BYTE> jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
-    HANDLE file = CreateFileW((m_dir + L"写真.jpg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, jpeg.data(), static_cast<DWORD>(jpeg.size()), &written, nullptr);
-    CloseHandle(file);
+    const std::vector<BYTE> jpeg = ReadWholeFile(FixturePicture());
+    ASSERT_FALSE(jpeg.empty()) << "the fixture photo-100x75.jpg (ALBUM_FIXTURES)";
+    ASSERT_TRUE(CopyFileW(FixturePicture().c_str(), (m_dir + L"写真.jpg").c_str(), FALSE));
 
     const std::wstring target = m_bin + L"pack_target.exe", output = m_dir + L"new.exe";
     ASSERT_EQ(RunAndWait(Pack(target, output)), 0u);
@@ -111,14 +98,41 @@ TEST_F(ViewerPack, ReplacesTheAlbumBlocksInEveryLanguageAndKeepsTheRest) {
     EXPECT_EQ(Text(Block(original.Get(), 139, 0)), std::string("old settings", 13));
 }
 
-TEST_F(ViewerPack, LeavesNoOutputWhenTheViewerIsMissing) {
-    HANDLE file = CreateFileW((m_dir + L"写真.jpg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+// The rewrite moves what follows the resources; a viewer built with a symbol table (this tree's,
+// whose demo album shrinks to one picture, and pack_target, whose blocks grow) must still be a
+// file whose header finds that table.
+TEST_F(ViewerPack, TheCopysHeadersFindItsSymbolTable) {
+    ASSERT_TRUE(CopyFileW(FixturePicture().c_str(), (m_dir + L"写真.jpg").c_str(), FALSE)) << "the fixture photo-100x75.jpg (ALBUM_FIXTURES)";
+    for (const wchar_t* viewer : {L"AlbumViewer.exe", L"pack_target.exe"}) {
+        SCOPED_TRACE(CString(viewer).ToUtf8());
+        const std::vector<BYTE> original = ReadWholeFile(m_bin + viewer);
+        const PeHeaders before = ReadPeHeaders(original);
+        ASSERT_EQ(before.Problem(), "");
+        ASSERT_GT(before.symbolCount, 0u) << "a test build carries symbols";
+        const std::wstring output = m_dir + L"new.exe";
+        ASSERT_EQ(RunAndWait(Pack(m_bin + viewer, output)), 0u);
+        const std::vector<BYTE> copy = ReadWholeFile(output);
+        ASSERT_NE(copy.size(), original.size());
+        const PeHeaders after = ReadPeHeaders(copy);
+        EXPECT_EQ(after.Problem(), "");
+        ASSERT_EQ(after.symbolCount, before.symbolCount);
+        const size_t n = 18 * size_t(before.symbolCount);
+        ASSERT_LE(after.symbolOffset + n, copy.size());
+        EXPECT_TRUE(std::equal(copy.begin() + after.symbolOffset, copy.begin() + after.symbolOffset + n,
+                               original.begin() + before.symbolOffset));
+    }
+}
+
+// A viewer that is no program: nothing to copy into, and no output left behind.
+TEST_F(ViewerPack, LeavesNoOutputWhenTheViewerIsNoProgram) {
+    ASSERT_TRUE(CopyFileW(FixturePicture().c_str(), (m_dir + L"写真.jpg").c_str(), FALSE));
+    HANDLE file = CreateFileW((m_dir + L"text.exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
-    WriteFile(file, "BM", 2, &written, nullptr);
+    WriteFile(file, "text", 4, &written, nullptr);
     CloseHandle(file);
     const std::wstring output = m_dir + L"new.exe";
-    EXPECT_EQ(RunAndWait(Pack(m_dir + L"missing.exe", output)), 1u);
+    EXPECT_EQ(RunAndWait(Pack(m_dir + L"text.exe", output)), 1u);
     EXPECT_EQ(GetFileAttributesW(output.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

@@ -1,0 +1,17 @@
+// The EXIF orientation of a JPEG file: how the camera's stored rows must be turned to stand
+// upright (TIFF tag 0x0112 in IFD0 of the APP1 "Exif" segment).
+#pragma once
+#include <cstdint>
+
+#include "framework/types.h"
+
+// 1 (upright) to 8, the tag's meaning:
+//   1 as stored        2 mirrored left-right   3 turned 180°        4 mirrored top-bottom
+//   5 mirrored along the main diagonal (transposed)   6 needs a quarter turn clockwise
+//   7 mirrored along the other diagonal               8 needs a quarter turn anticlockwise
+// 1 when the file is no JPEG, has no such tag, or the tag holds another value; every read is
+// checked against length.
+int ReadExifOrientation(const BYTE* data, uint32_t length);
+
+// Whether an orientation swaps width and height.
+inline bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
