@@ -1,5 +1,6 @@
 // Baseline scans (T.81 F.2): restart intervals and the resynchronisation after damage,
-// interleaved MCUs and non-interleaved data units, and one block's coefficients.
+// interleaved MCUs and non-interleaved data units, and one block's coefficients: transformed and
+// placed at once by the block stages, or kept in the planes of a frame kept whole.
 #include <cstring>
 
 #include "jpeg/baseline_block.h"

@@ -1,6 +1,8 @@
-// Colour output: YCbCr samples (x 1024) to BGR bytes in the caller's buffer, block by block for
-// baseline scans (colour.cpp) and plane by plane for progressive frames (reconstruct.cpp).
-// A pixel at row y, column x of an MCU or unit starting at `out` lies at out - y * stride + 3 x.
+// Colour output to BGR bytes in the caller's buffer: YCbCr samples (x 1024) block by block for
+// baseline scans (colour.cpp) and plane by plane for progressive frames (reconstruct.cpp) of the
+// layouts the block stages place; rows of 8-bit samples of any colour space for frames kept
+// whole (convert.cpp). A pixel at row y, column x of an MCU or unit starting at `out` lies at
+// out - y * stride + 3 x.
 // Each stage has a plain build (the reference) and, where noted, an AVX2 build that gives the
 // same bytes; jpeg/kernels.h picks one per decode.
 #pragma once

@@ -27,7 +27,7 @@ struct JpegFrameComponent {
 };
 
 struct JpegScanComponent {
-    uint8_t m_nIndex;   // 1-based position in the frame: 1 luminance, 2 Cb, 3 Cr
+    uint8_t m_nIndex;   // 1-based position in the frame (YCbCr: 1 luminance, 2 Cb, 3 Cr)
     uint8_t m_nTd;      // DC table selector
     uint8_t m_nTa;      // AC table selector
     uint8_t m_nH;

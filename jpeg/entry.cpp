@@ -1,4 +1,4 @@
-// The two entry points, the context's life and the probe.
+// The entry points, the context's life, the probe and the look at the first scan.
 #include <cstring>
 
 #include "framework/hooks.h"

@@ -1,5 +1,6 @@
-// The progressive driver (T.81 Annex G): the whole picture's coefficients are kept in three
-// planes across the scans of the frame and reconstructed once, when the stream ends.
+// The progressive driver (T.81 Annex G): the whole picture's coefficients are kept in planes,
+// one per component, across the scans of the frame and output once, when the stream ends. Also
+// the planes' allocation, which baseline frames kept whole share.
 #include <cstdint>
 #include <cstdlib>
 
