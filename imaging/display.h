@@ -1,13 +1,13 @@
 // The display path: one BMP or JPEG picture -> the main window's display bitmap and palette.
 //
 // Two phases, both portable. Prepare reads the picture and describes the result: it writes the
-// display bitmap's header and colour table (bitfield masks included) straight into the window's
-// DibInfo (m_bmi), and returns the palette to make, the picture's size for m_imageInfo and whether
-// a bitmap can be made at all. The caller owns the platform: it deletes the old bitmap, makes the
-// GDI palette and the DIB section from what Prepare wrote, and hands the pixel memory and its row
-// stride to Fill. Two callers do this step for step alike: the viewer with GDI (LoadBmpPicture and
-// LoadJpegPicture in viewer/picture.cpp), album-render and the tests with heap memory
-// (imaging/render.h).
+// display bitmap's header and colour table (bitfield masks included) into the new picture's
+// DibInfo, and returns the palette to make, the picture's size and whether a bitmap can be made at
+// all. The caller owns the platform: beside the shown picture it makes the new palette and DIB
+// section from what Prepare wrote, hands the pixel memory and its row stride to Fill, and only when
+// all of that succeeds deletes the old bitmap and palette and takes the new ones over (as m_bmi,
+// m_imageInfo, m_hBitmap and m_palette). Two callers do this step for step alike: the viewer with
+// GDI (viewer/picture.cpp), album-render and the tests with heap memory (imaging/render.h).
 #pragma once
 #include <cstdint>
 
@@ -23,9 +23,9 @@ enum class BmpPath : uint8_t {
 
 struct BmpDisplay {
     BmpPath path;
-    JpegImageInfo imageInfo;  // the picture's size, for m_imageInfo once the old bitmap is gone
+    JpegImageInfo imageInfo;  // the picture's size, for m_imageInfo once the new picture is taken over
     DisplayPalette palette;   // the window's new palette; 0 entries: none (m_bPalette becomes 0)
-    bool bMakeBitmap;         // false: the load fails after the palette step, leaving no bitmap
+    bool bMakeBitmap;         // false: the load fails after the palette step
     uint32_t nStride;         // row stride of the DIB section to make (when bMakeBitmap)
     // Where Fill reads from, inside the picture's bytes.
     const BYTE* pPixels;

@@ -7,41 +7,112 @@
 
 namespace {
 
-struct HeapBitmap {
+// The picture a render makes beside the shown one, as the viewer's DisplayBitmap: taken over
+// only when the render succeeds.
+struct NextPicture {
+    NextPicture() = default;
+    ~NextPicture() { std::free(pBits); }
+    NextPicture(const NextPicture&) = delete;
+    NextPicture& operator=(const NextPicture&) = delete;
+
+    DibInfo bmi = {};
+    JpegImageInfo imageInfo = {};
     BYTE* pBits = nullptr;
     uint32_t nStride = 0;
     uint32_t nRows = 0;
+    DisplayPalette palette = {};
+    int bPalette = 0;
 };
 
-void DeleteBitmap(RenderState* s) {
-    std::free(s->pBits);
-    s->pBits = nullptr;
-    s->nStride = s->nRows = 0;
-}
-
-// A DIB section from s->bmi: zeroed memory, as CreateDIBSection gives it.
-bool MakeBitmap(RenderState* s, HeapBitmap* out) {
+// A DIB section from bmi: zeroed memory, as CreateDIBSection gives it.
+BYTE* MakeBitmap(RenderState* s, const DibInfo& bmi, uint32_t* pStride, uint32_t* pRows) {
     const int number = s->nBitmapsMade++;
     uint32_t stride = 0, bytes = 0;
-    if (number == s->nFailBitmap || !DibCanBeMade(s->bmi.bmiHeader, &stride, &bytes)) return false;
-    out->pBits = static_cast<BYTE*>(std::calloc(bytes, 1));
-    out->nStride = stride;
-    out->nRows = static_cast<uint32_t>(s->bmi.bmiHeader.biHeight);
-    return out->pBits != nullptr;
+    if (number == s->nFailBitmap || !DibCanBeMade(bmi.bmiHeader, &stride, &bytes)) return nullptr;
+    BYTE* bits = static_cast<BYTE*>(std::calloc(bytes, 1));
+    if (!bits) return nullptr;
+    *pStride = stride;
+    *pRows = static_cast<uint32_t>(bmi.bmiHeader.biHeight);
+    return bits;
 }
 
-void SetDisplayBitmap(RenderState* s, const HeapBitmap& b) {
-    s->pBits = b.pBits;
-    s->nStride = b.nStride;
-    s->nRows = b.nRows;
+bool MakeBitmap(RenderState* s, NextPicture* next) {
+    next->pBits = MakeBitmap(s, next->bmi, &next->nStride, &next->nRows);
+    return next->pBits != nullptr;
 }
 
-int MakePalette(RenderState* s, const DisplayPalette& p) {
-    s->bPalette = 0;
-    if (p.nEntries == 0) return 1;
-    if (s->bFailPalette) return 0;
-    s->palette = p;
-    s->bPalette = 1;
+bool MakePalette(const RenderState& s, const DisplayPalette& p, NextPicture* next) {
+    next->bPalette = 0;
+    if (p.nEntries == 0) return true;  // pictures without a colour table have no palette
+    if (s.bFailPalette) return false;
+    next->palette = p;
+    next->bPalette = 1;
+    return true;
+}
+
+// The old bitmap and palette go only now, once the new picture is whole.
+void TakeOver(RenderState* s, NextPicture* next) {
+    std::free(s->pBits);
+    s->bmi = next->bmi;
+    s->imageInfo = next->imageInfo;
+    s->pBits = next->pBits;
+    s->nStride = next->nStride;
+    s->nRows = next->nRows;
+    s->palette = next->palette;
+    s->bPalette = next->bPalette;
+    next->pBits = nullptr;
+}
+
+int Stop(RenderState* s, const NextPicture& next, RenderStep step) {
+    s->failedStep = step;
+    s->failedImageInfo = next.imageInfo;
+    return 0;
+}
+
+int BuildBmp(RenderState* s, const BYTE* data, uint32_t length, NextPicture* next) {
+    BmpDisplay pic;
+    if (!BmpPrepare(data, length, s->nScreenBits, &next->bmi, &pic)) return Stop(s, *next, RenderStep::kRead);
+    next->imageInfo = pic.imageInfo;
+    if (!MakePalette(*s, pic.palette, next)) return Stop(s, *next, RenderStep::kPalette);
+    if (!pic.bMakeBitmap || !MakeBitmap(s, next)) return Stop(s, *next, RenderStep::kBitmap);
+    if (!BmpFill(pic, next->pBits, next->nStride)) return Stop(s, *next, RenderStep::kFill);
+    return 1;
+}
+
+int BuildJpeg(RenderState* s, const BYTE* data, uint32_t length, NextPicture* next) {
+    JpegDisplay pic;
+    if (!JpegPrepare(data, length, s->nScreenBits, &next->bmi, &pic)) return Stop(s, *next, RenderStep::kRead);
+    next->imageInfo = pic.imageInfo;
+    if (!pic.bMakeBitmap || !MakeBitmap(s, next)) return Stop(s, *next, RenderStep::kBitmap);
+    // A decode that breaks off is shown all the same; kFill says so to the tools.
+    const bool decoded = JpegFill(pic, next->pBits, next->nStride, &next->imageInfo) != 0;
+    if (pic.bHalftone) {
+        SetHalftoneColours(&next->bmi);
+        if (!MakePalette(*s, pic.palette, next)) return Stop(s, *next, RenderStep::kPalette);
+        next->bmi.bmiHeader.biBitCount = 8;
+        uint32_t stride8 = 0, rows8 = 0;
+        BYTE* bits8 = MakeBitmap(s, next->bmi, &stride8, &rows8);
+        if (!bits8) return Stop(s, *next, RenderStep::kBitmap);
+        HalftoneDither(next->pBits, bits8, static_cast<uint32_t>(next->bmi.bmiHeader.biWidth),
+                       static_cast<uint32_t>(next->bmi.bmiHeader.biHeight), next->nStride, stride8);
+        std::free(next->pBits);
+        next->pBits = bits8;
+        next->nStride = stride8;
+        next->nRows = rows8;
+    }
+    s->failedStep = decoded ? RenderStep::kNone : RenderStep::kFill;
+    return 1;
+}
+
+using Build = int (*)(RenderState*, const BYTE*, uint32_t, NextPicture*);
+
+// LoadPicture's rule: whatever a build made is dropped unless it returned 1.
+int Render(RenderState* s, Build build, const BYTE* data, uint32_t length) {
+    NextPicture next;
+    s->failedStep = RenderStep::kNone;
+    s->failedImageInfo = {};
+    if (build(s, data, length, &next) != 1) return 0;
+    TakeOver(s, &next);
     return 1;
 }
 
@@ -49,57 +120,14 @@ int MakePalette(RenderState* s, const DisplayPalette& p) {
 
 RenderState::~RenderState() { std::free(pBits); }
 
-int RenderBmp(RenderState* s, const BYTE* data, uint32_t length) {
-    s->failedStep = RenderStep::kRead;
-    BmpDisplay pic;
-    if (!BmpPrepare(data, length, s->nScreenBits, &s->bmi, &pic)) return 0;
-    DeleteBitmap(s);
-    s->imageInfo = pic.imageInfo;
-    s->failedStep = RenderStep::kPalette;
-    if (!MakePalette(s, pic.palette)) return 0;
-    HeapBitmap bitmap;
-    s->failedStep = RenderStep::kBitmap;
-    if (!pic.bMakeBitmap || !MakeBitmap(s, &bitmap)) return 0;
-    SetDisplayBitmap(s, bitmap);
-    const int filled = BmpFill(pic, s->pBits, s->nStride);
-    s->failedStep = filled ? RenderStep::kNone : RenderStep::kFill;
-    return filled;
-}
+int RenderBmp(RenderState* s, const BYTE* data, uint32_t length) { return Render(s, BuildBmp, data, length); }
 
-int RenderJpeg(RenderState* s, const BYTE* data, uint32_t length) {
-    s->failedStep = RenderStep::kRead;
-    JpegDisplay pic;
-    if (!JpegPrepare(data, length, s->nScreenBits, &s->bmi, &pic)) return 0;
-    s->imageInfo = pic.imageInfo;
-    DeleteBitmap(s);
-    HeapBitmap bitmap;
-    s->failedStep = RenderStep::kBitmap;
-    if (!pic.bMakeBitmap || !MakeBitmap(s, &bitmap)) return 0;
-    SetDisplayBitmap(s, bitmap);
-    const int decoded = JpegFill(pic, s->pBits, s->nStride, &s->imageInfo);
-    s->failedStep = decoded ? RenderStep::kNone : RenderStep::kFill;  // shown all the same
-    if (!pic.bHalftone) return 1;
-    SetHalftoneColours(&s->bmi);
-    s->failedStep = RenderStep::kPalette;
-    if (!MakePalette(s, pic.palette)) return 0;
-    s->bmi.bmiHeader.biBitCount = 8;
-    HeapBitmap dithered;
-    s->failedStep = RenderStep::kBitmap;
-    if (!MakeBitmap(s, &dithered)) {
-        s->bmi.bmiHeader.biBitCount = 24;  // m_bmi keeps describing the bitmap still shown
-        return 0;
-    }
-    HalftoneDither(s->pBits, dithered.pBits, static_cast<uint32_t>(s->bmi.bmiHeader.biWidth),
-                   static_cast<uint32_t>(s->bmi.bmiHeader.biHeight), s->nStride, dithered.nStride);
-    DeleteBitmap(s);
-    SetDisplayBitmap(s, dithered);
-    s->failedStep = decoded ? RenderStep::kNone : RenderStep::kFill;
-    return 1;
-}
+int RenderJpeg(RenderState* s, const BYTE* data, uint32_t length) { return Render(s, BuildJpeg, data, length); }
 
 int RenderPicture(RenderState* s, const BYTE* data, uint32_t length) {
     if (length > 0 && data[0] == 'B') return RenderBmp(s, data, length);
     if (length > 0 && data[0] == 0xFF) return RenderJpeg(s, data, length);
     s->failedStep = RenderStep::kFormat;
+    s->failedImageInfo = {};
     return 0;
 }

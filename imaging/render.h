@@ -1,7 +1,10 @@
 // The display path with heap memory in place of DIB sections and a GDI palette: album-render runs
 // it, and tests watch through it what every step and failure leaves behind. RenderState holds what
-// the main window holds; its steps follow LoadBmpPicture and LoadJpegPicture (viewer/picture.cpp)
-// one for one.
+// the main window holds; its steps follow LoadPicture, LoadBmpPicture and LoadJpegPicture
+// (viewer/picture.cpp) one for one: the new picture is made aside and taken over only when its load
+// returns 1, so a failure leaves the shown picture, its palette, bmi and imageInfo as they were.
+// The two stay parallel rather than shared, since the viewer's steps are GDI calls; a change to
+// one's order goes into the other.
 #pragma once
 #include <cstdint>
 
@@ -28,9 +31,11 @@ struct RenderState {
     int bPalette = 0;              // m_bPalette
     int nScreenBits = 24;          // m_nBitsPixel
     RenderStep failedStep = RenderStep::kNone;
+    JpegImageInfo failedImageInfo = {};  // the failed picture's size, as far as it was read
 
     // Platform failures, for tests: every palette creation fails; bitmap creation number
-    // nFailBitmap (counted from 0 over the state's life) fails.
+    // nFailBitmap (counted from 0 over the state's life, the halftone path's second bitmap
+    // included) fails.
     bool bFailPalette = false;
     int nFailBitmap = -1;
     int nBitmapsMade = 0;

@@ -2,6 +2,8 @@
 // describes the display bitmap; these members make the DIB sections and GDI palettes it asks for.
 // A new picture is made beside the shown one, so a decoder's message box during the load leaves
 // the shown picture to paint, and a load that fails leaves it whole.
+// imaging/render.cpp repeats these steps with heap memory for album-render and the tests; the GDI
+// calls keep the two apart, so a change to the order here goes there too.
 #include "viewer/album_viewer_dlg.h"
 
 #include "framework/win32/wait_cursor.h"

@@ -174,7 +174,7 @@ TEST(BmpReader, CompressedPicturesGetTheirPalette) {
 }
 
 // The pixels lie where bfOffBits says, whatever lies between the colour table and them; an
-// offset past the end of the file leaves nothing to read.
+// offset past the end of the file leaves nothing to read, and the picture shown stays.
 TEST(BmpReader, EveryPathReadsThePixelsAtTheirOffset) {
     BmpSpec rle = Pal8(4, 4);
     rle.width = 10;
@@ -191,11 +191,11 @@ TEST(BmpReader, EveryPathReadsThePixelsAtTheirOffset) {
         BmpSpec spec;
         int screenBits;
         std::vector<BYTE> pixels;
-        bool bitmapWithoutPixels;  // the direct path makes the bitmap before it reads
+        RenderStep stop;  // the direct path makes the bitmap before it reads
     } cases[] = {
-        {"direct", Pal8(16, 16), 24, Rows8(7, 5, Diagonal), true},
-        {"halftone", True24(5, 3), 8, dithered, false},
-        {"compressed", rle, 24, expanded, false},
+        {"direct", Pal8(16, 16), 24, Rows8(7, 5, Diagonal), RenderStep::kFill},
+        {"halftone", True24(5, 3), 8, dithered, RenderStep::kBitmap},
+        {"compressed", rle, 24, expanded, RenderStep::kBitmap},
     };
     auto setOffBits = [](std::vector<BYTE>& file, size_t offBits) {
         for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<BYTE>(offBits >> (8 * i));
@@ -209,13 +209,13 @@ TEST(BmpReader, EveryPathReadsThePixelsAtTheirOffset) {
         s.nScreenBits = c.screenBits;
         ASSERT_EQ(Render(&s, file), 1) << c.what;
         EXPECT_EQ(Pixels(s), c.pixels) << c.what;
+        const BYTE* shown = s.pBits;
 
         setOffBits(file, file.size() + 1);
         EXPECT_EQ(Render(&s, file), 0) << c.what;
-        EXPECT_EQ(s.pBits != nullptr, c.bitmapWithoutPixels) << c.what;
-        if (s.pBits) {
-            EXPECT_EQ(Pixels(s), std::vector<BYTE>(c.pixels.size(), 0)) << c.what;
-        }
+        EXPECT_EQ(s.failedStep, c.stop) << c.what;
+        EXPECT_EQ(s.pBits, shown) << c.what;
+        EXPECT_EQ(Pixels(s), c.pixels) << c.what;
     }
 }
 
@@ -297,63 +297,90 @@ TEST(BmpReader, HeaderAndColoursOfARefusedFileStayInTheDescription) {
     EXPECT_EQ(bmi.bmiColors[0].rgbRed, 0x77);
 }
 
-TEST(BmpReader, FailuresAfterTheOldBitmapIsGone) {
-    RenderState s;
-    s.nScreenBits = 8;
-    ASSERT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 1);
-
-    // Compression 4 or 5: the bitmap is made, nothing can fill it.
-    for (uint32_t compression : {4u, 5u}) {
-        BmpSpec spec = True24(6, 4);
-        spec.compression = compression;
-        EXPECT_EQ(Render(&s, MakeBmp(spec)), 0);
-        ASSERT_NE(s.pBits, nullptr);
-        EXPECT_EQ(Pixels(s), std::vector<BYTE>(20 * 4, 0));  // rows of 18 bytes padded to 20
-        EXPECT_EQ(s.imageInfo.m_nWidth, 6u);
-    }
-
-    // 24-bit rows missing on an 8-bit screen: refused before any bitmap, with the halftone palette.
-    std::vector<BYTE> cut = MakeBmp(True24(6, 4));
-    cut.resize(cut.size() - 1);
-    EXPECT_EQ(Render(&s, cut), 0);
-    EXPECT_EQ(s.pBits, nullptr);
-    EXPECT_EQ(s.bPalette, 1);
-    EXPECT_EQ(s.palette.nEntries, 256u);
-
-    // Rows missing on the direct path: the new bitmap stays with the rows there were.
+// Failures once the headers are read: the picture shown before stays whole, pixels, palette,
+// description and size, and failedStep and failedImageInfo say where the new one stopped.
+TEST(BmpReader, FailuresAfterTheHeadersKeepTheShownPicture) {
+    BmpSpec rle6 = True24(6, 4);  // compression 4 or 5: the bitmap is made, nothing can fill it
+    rle6.compression = 4;
+    BmpSpec rle5 = rle6;
+    rle5.compression = 5;
+    std::vector<BYTE> cut24 = MakeBmp(True24(6, 4));  // 24-bit rows missing on an 8-bit screen
+    cut24.resize(cut24.size() - 1);
     std::vector<BYTE> shortRows = MakeBmp(Pal8(16, 16));
     shortRows.resize(shortRows.size() - 10);
-    EXPECT_EQ(Render(&s, shortRows), 0);
-    ASSERT_NE(s.pBits, nullptr);
-    std::vector<BYTE> expected = Rows8(7, 5, Diagonal);
-    std::fill(expected.end() - 10, expected.end(), 0);
-    EXPECT_EQ(Pixels(s), expected);
-    // Stored top row first, the missing bytes are the bottom row's and a part of the one above.
-    shortRows = TopDownCopy(MakeBmp(Pal8(16, 16)));
-    shortRows.resize(shortRows.size() - 10);
-    EXPECT_EQ(Render(&s, shortRows), 0);
-    ASSERT_NE(s.pBits, nullptr);
-    expected = Rows8(7, 5, Diagonal);
-    std::fill(expected.begin(), expected.begin() + 8, 0);
-    std::fill(expected.begin() + 14, expected.begin() + 16, 0);
-    EXPECT_EQ(Pixels(s), expected);
-
-    // A bit count no bitmap can have, a bitmap beyond the memory cap (4 GiB of 8-bit rows, whose
-    // size would wrap to 0 in 32 bits), and a palette that cannot be made.
-    BmpSpec twoBit = Pal8(4, 4);
+    std::vector<BYTE> shortTopDown = TopDownCopy(MakeBmp(Pal8(16, 16)));
+    shortTopDown.resize(shortTopDown.size() - 10);
+    BmpSpec twoBit = Pal8(4, 4);  // a bit count no bitmap can have
     twoBit.bitCount = 2;
-    EXPECT_EQ(Render(&s, MakeBmp(twoBit)), 0);
-    EXPECT_EQ(s.pBits, nullptr);
-    BmpSpec huge = Pal8(16, 16);
+    BmpSpec huge = Pal8(16, 16);  // 4 GiB of 8-bit rows, whose size would wrap to 0 in 32 bits
     huge.width = huge.height = 65536;
-    EXPECT_EQ(Render(&s, MakeBmp(huge)), 0);
-    EXPECT_EQ(s.pBits, nullptr);
-    EXPECT_EQ(s.imageInfo.m_nWidth, 65536u);
-    ASSERT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 1);
-    s.bFailPalette = true;
-    EXPECT_EQ(Render(&s, MakeBmp(Pal8(16, 16))), 0);
-    EXPECT_EQ(s.pBits, nullptr);
-    EXPECT_EQ(s.bPalette, 0);
+    struct Case {
+        const char* what;
+        std::vector<BYTE> file;
+        bool bFailPalette;
+        RenderStep stop;
+        uint32_t width;  // failedImageInfo
+    } cases[] = {
+        {"compression 4", MakeBmp(rle6), false, RenderStep::kFill, 6},
+        {"compression 5", MakeBmp(rle5), false, RenderStep::kFill, 6},
+        {"24-bit rows missing", cut24, false, RenderStep::kBitmap, 6},
+        {"rows missing", shortRows, false, RenderStep::kFill, 7},
+        {"rows missing, top-down", shortTopDown, false, RenderStep::kFill, 7},
+        {"2-bit", MakeBmp(twoBit), false, RenderStep::kBitmap, 7},
+        {"beyond the memory cap", MakeBmp(huge), false, RenderStep::kBitmap, 65536},
+        {"no palette", MakeBmp(Pal8(20, 20)), true, RenderStep::kPalette, 7},
+    };
+    BmpSpec shownSpec = Pal8(16, 16);
+    shownSpec.width = 3;
+    shownSpec.pixels = Rows8(3, 5, Diagonal);
+    for (const Case& c : cases) {
+        RenderState s;
+        s.nScreenBits = 8;
+        ASSERT_EQ(Render(&s, MakeBmp(shownSpec)), 1) << c.what;
+        const BYTE* shown = s.pBits;
+        const std::vector<BYTE> pixels = Pixels(s);
+        const DibInfo bmi = s.bmi;
+        const DisplayPalette palette = s.palette;
+        s.bFailPalette = c.bFailPalette;
+        EXPECT_EQ(Render(&s, c.file), 0) << c.what;
+        EXPECT_EQ(s.failedStep, c.stop) << c.what;
+        EXPECT_EQ(s.failedImageInfo.m_nWidth, c.width) << c.what;
+        EXPECT_EQ(s.pBits, shown) << c.what;
+        EXPECT_EQ(Pixels(s), pixels) << c.what;
+        EXPECT_EQ(s.nStride, 4u) << c.what;
+        EXPECT_EQ(std::memcmp(&s.bmi, &bmi, sizeof bmi), 0) << c.what;
+        EXPECT_EQ(s.imageInfo.m_nWidth, 3u) << c.what;
+        EXPECT_EQ(s.bPalette, 1) << c.what;
+        EXPECT_EQ(std::memcmp(&s.palette, &palette, sizeof palette), 0) << c.what;
+        EXPECT_EQ(s.palette.nEntries, 16u) << c.what;
+    }
+}
+
+// Fill copies the rows a file holds and leaves the rest zero, bottom-up or top-down.
+TEST(BmpReader, FillCopiesTheRowsThereAre) {
+    std::vector<BYTE> bottomUp = MakeBmp(Pal8(16, 16));
+    bottomUp.resize(bottomUp.size() - 10);
+    std::vector<BYTE> topDown = TopDownCopy(MakeBmp(Pal8(16, 16)));
+    topDown.resize(topDown.size() - 10);
+    std::vector<BYTE> fromBottom = Rows8(7, 5, Diagonal);
+    std::fill(fromBottom.end() - 10, fromBottom.end(), 0);
+    std::vector<BYTE> fromTop = Rows8(7, 5, Diagonal);  // the bottom row's bytes and a part of the one above
+    std::fill(fromTop.begin(), fromTop.begin() + 8, 0);
+    std::fill(fromTop.begin() + 14, fromTop.begin() + 16, 0);
+    struct Case {
+        const char* what;
+        const std::vector<BYTE>& file;
+        const std::vector<BYTE>& pixels;
+    } cases[] = {{"bottom-up", bottomUp, fromBottom}, {"top-down", topDown, fromTop}};
+    for (const Case& c : cases) {
+        DibInfo bmi = {};
+        BmpDisplay pic;
+        ASSERT_TRUE(BmpPrepare(c.file.data(), static_cast<uint32_t>(c.file.size()), 24, &bmi, &pic)) << c.what;
+        ASSERT_TRUE(pic.bMakeBitmap) << c.what;
+        std::vector<BYTE> bits(pic.nStride * 5, 0);
+        EXPECT_EQ(BmpFill(pic, bits.data(), pic.nStride), 0) << c.what;
+        EXPECT_EQ(bits, c.pixels) << c.what;
+    }
 }
 
 // A v4 or v5 header, or a top-down picture, shows exactly as the same picture with a 40-byte

@@ -56,9 +56,9 @@ TEST(JpegDisplay, DeepScreenKeepsTheBitmapAtItsRoundedSize) {
     EXPECT_EQ(s.nRows, 80u);
     EXPECT_EQ(s.imageInfo.m_nWidth, 100u);
     EXPECT_EQ(s.imageInfo.m_nHeight, 75u);
-    // The palette of the BMP before stays selected; the JPEG is shown in full colour anyway.
-    EXPECT_EQ(s.bPalette, 1);
-    EXPECT_EQ(s.palette.nEntries, 16u);
+    // Full colour needs no palette: the BMP's palette goes with the BMP.
+    EXPECT_EQ(s.bPalette, 0);
+    EXPECT_EQ(s.palette.nEntries, 0u);
     // The picture is red at the top and blue at the bottom: the top row is the last stored one.
     const BYTE* top = s.pBits + 79 * 336;
     const BYTE* bottom = s.pBits + 5 * 336;
@@ -140,30 +140,47 @@ TEST(JpegDisplay, FailuresAndWhatTheyLeave) {
         EXPECT_EQ(s.imageInfo.m_nWidth, 4u) << c.what;
     }
 
-    // No second bitmap on an 8-bit screen: the 24-bit one stays, and m_bmi still describes it.
-    RenderState second;
-    second.nScreenBits = 8;
-    second.nFailBitmap = 1;
-    EXPECT_EQ(Render(&second, photo), 0);
-    ASSERT_NE(second.pBits, nullptr);
-    EXPECT_EQ(second.nStride, 336u);
-    EXPECT_EQ(second.bmi.bmiHeader.biBitCount, 24);
-    EXPECT_GT(second.pBits[79 * 336 + 2], 150);
-
-    // No palette: the 24-bit bitmap stays the display bitmap.
-    RenderState palette;
-    palette.nScreenBits = 8;
-    palette.bFailPalette = true;
-    EXPECT_EQ(Render(&palette, photo), 0);
-    ASSERT_NE(palette.pBits, nullptr);
-    EXPECT_EQ(palette.nStride, 336u);
-    EXPECT_EQ(palette.bPalette, 0);
-
-    // No first bitmap: nothing is shown any more.
-    RenderState none;
-    ASSERT_EQ(Render(&none, PaletteBmp()), 1);
-    none.nFailBitmap = 1;
-    EXPECT_EQ(Render(&none, photo), 0);
-    EXPECT_EQ(none.pBits, nullptr);
-    EXPECT_EQ(none.imageInfo.m_nWidth, 112u);
+    // Platform failures on the way: the shown picture stays whole, palette included, whichever
+    // step the photo stopped at.
+    // The probe's size until the decode has given the frame's own.
+    struct Platform {
+        const char* what;
+        int screenBits;
+        int nFailBitmap;
+        bool bFailPalette;
+        RenderStep stop;
+        uint32_t failedWidth;
+    } platform[] = {
+        {"no 24-bit bitmap", 24, 1, false, RenderStep::kBitmap, 112},
+        {"no 24-bit bitmap, 8-bit screen", 8, 1, false, RenderStep::kBitmap, 112},
+        {"no halftone palette", 8, -1, true, RenderStep::kPalette, 100},
+        {"no 8-bit bitmap", 8, 2, false, RenderStep::kBitmap, 100},
+    };
+    for (const Platform& c : platform) {
+        RenderState s;
+        s.nScreenBits = c.screenBits;
+        ASSERT_EQ(Render(&s, PaletteBmp()), 1) << c.what;  // bitmap number 0
+        const BYTE* shown = s.pBits;
+        const std::vector<BYTE> pixels = Pixels(s);
+        const DibInfo before = s.bmi;
+        const DisplayPalette palette = s.palette;
+        s.nFailBitmap = c.nFailBitmap;
+        s.bFailPalette = c.bFailPalette;
+        EXPECT_EQ(Render(&s, photo), 0) << c.what;
+        EXPECT_EQ(s.failedStep, c.stop) << c.what;
+        EXPECT_EQ(s.failedImageInfo.m_nWidth, c.failedWidth) << c.what;
+        EXPECT_EQ(s.pBits, shown) << c.what;
+        EXPECT_EQ(Pixels(s), pixels) << c.what;
+        EXPECT_EQ(std::memcmp(&s.bmi, &before, sizeof before), 0) << c.what;
+        EXPECT_EQ(s.imageInfo.m_nWidth, 4u) << c.what;
+        EXPECT_EQ(s.bPalette, 1) << c.what;
+        EXPECT_EQ(std::memcmp(&s.palette, &palette, sizeof palette), 0) << c.what;
+        // The next load that succeeds replaces it all.
+        s.nFailBitmap = -1;
+        s.bFailPalette = false;
+        ASSERT_EQ(Render(&s, photo), 1) << c.what;
+        EXPECT_EQ(s.imageInfo.m_nWidth, 100u) << c.what;
+        EXPECT_EQ(s.bmi.bmiHeader.biBitCount, c.screenBits == 8 ? 8 : 24) << c.what;
+        EXPECT_EQ(s.bPalette, c.screenBits == 8 ? 1 : 0) << c.what;
+    }
 }
