@@ -169,6 +169,23 @@ void CJpegDecoder::ReleasePlaneRows(uint32_t firstRow, uint32_t endRow) const {
 
 namespace {
 
+// Where MCU number t of a 4:4:4, 4:2:2 or 4:2:0 frame reads its planes and writes its pixels.
+struct PlaneMcu {
+    BYTE* pOut;            // its top-left pixel
+    const int32_t* pCb;    // its one chroma block of each kind
+    const int32_t* pCr;
+    const int32_t* pLuma;  // its top-left luminance block, maxH blocks a row of the MCU
+};
+
+template <int H, int V>
+JPEG_ALWAYS_INLINE PlaneMcu PlaneMcuAt(const JpegPlaneStore& s, uint32_t t) {
+    const size_t rowBlocks = size_t(H) * s.m_nMcusPerRow;
+    const uint32_t mx = t % s.m_nMcusPerRow, my = t / s.m_nMcusPerRow;
+    return {s.m_pOut - static_cast<ptrdiff_t>(my) * 8 * V * s.m_nStride + static_cast<ptrdiff_t>(mx) * 24 * H,
+            s.m_pCb + size_t(t) * 64, s.m_pCr + size_t(t) * 64,
+            s.m_pLuma + (size_t(my) * V * rowBlocks + size_t(mx) * H) * 64};
+}
+
 // Every MCU of maxH x maxV luminance blocks, pixel by pixel (the reference the AVX2 store is
 // tested against). Each chroma sample's offsets are worked out once,
 // green with a single division of the sum, and serve its maxH x maxV pixels.
@@ -176,11 +193,9 @@ template <int H, int V>
 void StorePlanesPixels(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
     const size_t rowBlocks = size_t(H) * s.m_nMcusPerRow;
     for (uint32_t t = firstRow * s.m_nMcusPerRow; t < endRow * s.m_nMcusPerRow; ++t) {
-        const uint32_t mx = t % s.m_nMcusPerRow, my = t / s.m_nMcusPerRow;
-        BYTE* mcu = s.m_pOut - static_cast<ptrdiff_t>(my) * 8 * V * s.m_nStride + static_cast<ptrdiff_t>(mx) * 24 * H;
-        const int32_t* cb = s.m_pCb + size_t(t) * 64;
-        const int32_t* cr = s.m_pCr + size_t(t) * 64;
-        const int32_t* luma = s.m_pLuma + (size_t(my) * V * rowBlocks + size_t(mx) * H) * 64;
+        const PlaneMcu m = PlaneMcuAt<H, V>(s, t);
+        BYTE* mcu = m.pOut;
+        const int32_t *cb = m.pCb, *cr = m.pCr, *luma = m.pLuma;
         for (int cy = 0; cy < 8; ++cy) {
             for (int cx = 0; cx < 8; ++cx) {
                 const int32_t b = cb[8 * cy + cx], r = cr[8 * cy + cx];
@@ -229,11 +244,9 @@ template <int H, int V>
 JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
     const size_t rowBlocks = size_t(H) * s.m_nMcusPerRow;
     for (uint32_t t = firstRow * s.m_nMcusPerRow; t < endRow * s.m_nMcusPerRow; ++t) {
-        const uint32_t mx = t % s.m_nMcusPerRow, my = t / s.m_nMcusPerRow;
-        BYTE* mcu = s.m_pOut - static_cast<ptrdiff_t>(my) * 8 * V * s.m_nStride + static_cast<ptrdiff_t>(mx) * 24 * H;
-        const int32_t* cb = s.m_pCb + size_t(t) * 64;
-        const int32_t* cr = s.m_pCr + size_t(t) * 64;
-        const int32_t* luma = s.m_pLuma + (size_t(my) * V * rowBlocks + size_t(mx) * H) * 64;
+        const PlaneMcu m = PlaneMcuAt<H, V>(s, t);
+        BYTE* mcu = m.pOut;
+        const int32_t *cb = m.pCb, *cr = m.pCr, *luma = m.pLuma;
         for (int cy = 0; cy < 8; ++cy) {
             JpegV8 b, r;
             JpegLoadV8(b, cb + 8 * cy);
