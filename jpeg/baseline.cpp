@@ -26,7 +26,7 @@ bool CJpegDecoder::DecodeAndTransform(JpegScanComponent& component, int32_t* sam
         return false;
     }
     TransformBlock(component, coef, kEnd, samples);
-    if (kEnd <= 24) {
+    if (kEnd <= 12) {
         for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = 0;  // every coefficient set lies below kEnd
     } else {
         const JpegV8 zero = {};
