@@ -40,7 +40,7 @@ struct Growing {
     // Room for n more; false when memory ran out.
     bool Reserve(size_t n) {
         if (m_nSize + n <= m_nCapacity) return true;
-        size_t capacity = m_nCapacity ? 2 * m_nCapacity : 1024;
+        size_t capacity = m_nCapacity ? 2 * m_nCapacity : 16;
         while (capacity < m_nSize + n) capacity *= 2;
         T* p = static_cast<T*>(std::realloc(m_p, capacity * sizeof(T)));
         if (!p) return false;
