@@ -1,5 +1,5 @@
 // One baseline block's entropy-coded coefficients, shared by the one-thread walk and the
-// row-by-row decoding, inlined into both so that the bit reader stays in registers.
+// decoding on several threads, inlined into each so that the bit reader stays in registers.
 #pragma once
 #include <cstdint>
 
@@ -8,8 +8,9 @@
 #include "jpeg/tables.h"
 
 // One block's coefficients (T.81 F.2.2) into coef, which arrives zeroed; kEnd receives the
-// zig-zag index the block ended at.
-JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(JpegBitReader& bits, const JpegHuffTable& dc, const JpegHuffTable& ac,
+// zig-zag index the block ended at. Bits: JpegBitReader, or JpegPlainBits (jpeg/plain_bits.h).
+template <typename Bits>
+JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc, const JpegHuffTable& ac,
                      int32_t& predictor, int32_t* coef, int& kEnd) {
     int32_t s;
     if (!bits.HuffDecode(dc, s)) return false;

@@ -1,10 +1,11 @@
-// A baseline scan without restart intervals on several threads: the entropy-coded data can only
-// be read in order, so this thread decodes the coefficients of one MCU row after another into a
-// few row buffers, and the pool's threads transform, convert and store each row as it is handed
-// over. The one-thread walk (DecodeInterval) stays the definition. Without restart intervals a
-// damaged MCU ends the scan; it and the MCU before it (whose samples it falls back on) are then
-// decoded once more by that walk, after the rows handed over are done, and so is the last MCU of
-// a whole scan, so that the samples it leaves behind are the walk's.
+// A baseline scan without restart intervals on several threads. Its data split into pieces
+// (baseline_split.cpp) comes first; when that declines (damaged data), this thread decodes the
+// coefficients of one MCU row after another into a few row buffers, and the pool's threads
+// transform, convert and store each row as it is handed over. The one-thread walk
+// (DecodeInterval) stays the definition. Without restart intervals a damaged MCU ends the scan;
+// it and the MCU before it (whose samples it falls back on) are then decoded once more by that
+// walk, after the rows handed over are done, and so is the last MCU of a whole scan, so that the
+// samples it leaves behind are the walk's.
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "framework/thread_pool.h"
 #include "jpeg/baseline_block.h"
+#include "jpeg/baseline_store.h"
 #include "jpeg/decoder.h"
 #include "jpeg/tables.h"
 
@@ -20,15 +22,6 @@ namespace {
 
 // Below this many MCUs the threads' wake-ups cost more than they save.
 constexpr uint32_t kMinMcus = 4096;
-
-// The reader and the predictors where an MCU starts: enough to decode it again.
-struct McuStart {
-    const BYTE* m_pCur;
-    uint64_t m_bitBuffer;
-    int m_nBitsLeft;
-    const BYTE* m_pMarkerHit;
-    int32_t m_dcPred[3];
-};
 
 // One MCU row's coefficients, block after block: the zig-zag index each block ended at, and its
 // coefficients in zig-zag order up to there. Written once from front to back by the decoding
@@ -60,7 +53,7 @@ bool CJpegDecoder::TryRowsAtOnce(bool* ok) {
     const unsigned threads = JpegThreads(m_options, CThreadPool::Shared().Threads());
     if (threads < 2 || m_nMcuRows < 2 || (!m_options.m_bFinestPieces && m_nTotalMcus < kMinMcus) || !IsRowsLayout())
         return false;
-    *ok = DecodeRowsAtOnce();
+    if (!DecodeSplitAtOnce(ok)) *ok = DecodeRowsAtOnce();
     return true;
 }
 
@@ -90,25 +83,15 @@ bool CJpegDecoder::DecodeRowsAtOnce() {
     std::vector<Job> jobs(m_nMcuRows);
     auto store = [](void* context, size_t) {
         const Job& job = *static_cast<Job*>(context);
-        const CJpegDecoder& d = *job.m_pDecoder;
-        const JpegMcuShape shape = {d.m_nMaxH, d.m_nMaxV};
-        int32_t luma[4][64], green[4][64], chroma[64], coef[64] = {};
+        int32_t luma[4][64], green[4][64];
         const int32_t* packed = job.m_pRow->m_pCoef;
         const uint8_t* ends = job.m_pRow->m_pEnd;
-        for (uint32_t t = job.m_nFirst; t < job.m_nEnd; ++t) {
-            BYTE* mcu = d.UnitAddress(t);
-            for (uint32_t i = 0; i < d.m_nScanComponents; ++i) {
-                const JpegScanComponent& c = d.m_pScanComponents[i];
-                for (int b = 0; b < c.m_nBlocks; ++b, ++ends) {
-                    const int kEnd = *ends;
-                    for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = *packed++;
-                    d.TransformBlock(c, coef, kEnd, c.m_nIndex == 1 ? luma[b] : chroma);
-                    for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = 0;
-                    if (c.m_nIndex != 1) d.m_kernels.m_pStoreChromaBlock(c.m_nIndex, chroma, luma, green, shape, mcu, d.m_nStride);
-                }
-            }
-            if (d.m_nScanComponents == 1) JpegStoreGrayMcu(luma, shape, mcu, d.m_nStride);
-        }
+        auto load = [&](int32_t* coef) {
+            const int kEnd = *ends++;
+            for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = *packed++;
+            return kEnd;
+        };
+        for (uint32_t t = job.m_nFirst; t < job.m_nEnd; ++t) job.m_pDecoder->StoreMcu(t, load, luma, green);
         job.m_pRow->m_bBusy.store(false, std::memory_order_release);
     };
 
@@ -165,15 +148,17 @@ bool CJpegDecoder::DecodeRowsAtOnce() {
     // The walk's own pass over the last MCU (the damaged one and the one before it): the same
     // bytes as the threads wrote, and the samples it leaves behind.
     const uint32_t last = failed < total ? failed : total - 1;
-    const uint32_t again = last > 0 ? last - 1 : 0;
-    const McuStart& start = last > 0 ? previous : before;
+    return WalkLastMcus(last > 0 ? previous : before, last > 0 ? last - 1 : 0, last);
+}
+
+bool CJpegDecoder::WalkLastMcus(const McuStart& start, uint32_t first, uint32_t last) {
     m_pCur = start.m_pCur;
     m_bitBuffer = start.m_bitBuffer;
     m_nBitsLeft = start.m_nBitsLeft;
     m_pMarkerHit = start.m_pMarkerHit;
     for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = start.m_dcPred[i];
     m_nIntervalIndex = 0;
-    for (m_nMcuInInterval = again; m_nMcuInInterval <= last; ++m_nMcuInInterval) {
+    for (m_nMcuInInterval = first; m_nMcuInInterval <= last; ++m_nMcuInInterval) {
         if (!DecodeMcu()) {
             if (m_pMarkerHit) m_pCur = m_pMarkerHit;
             FindNextMarker();

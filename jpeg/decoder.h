@@ -157,6 +157,24 @@ private:
     bool TryRowsAtOnce(bool* ok);
     bool DecodeRowsAtOnce();
     bool IsRowsLayout() const;
+    // The same scan with its data split into pieces that threads decode side by side, each from a
+    // guess at where a block starts until it meets the true blocks (baseline_split.cpp). False,
+    // with nothing changed, when it is not sure to give the walk's result; else *ok is that result.
+    bool DecodeSplitAtOnce(bool* ok);
+    // Where an MCU starts: the bit reader and the predictors, enough to decode it again.
+    struct McuStart {
+        const BYTE* m_pCur;
+        uint64_t m_bitBuffer;
+        int m_nBitsLeft;
+        const BYTE* m_pMarkerHit;
+        int32_t m_dcPred[3];
+    };
+    // The end of either: the one-thread walk over MCUs first .. last from start, and the marker
+    // search after them, so that the samples and the state they leave are the walk's.
+    bool WalkLastMcus(const McuStart& start, uint32_t first, uint32_t last);
+    // Transforms and stores MCU t from coefficients decoded elsewhere (baseline_store.h).
+    template <typename Load>
+    void StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64], int32_t (&green)[4][64]) const;
     bool DecodePlaneUnit(uint32_t unit);
     BYTE* UnitAddress(uint32_t unit) const;
 

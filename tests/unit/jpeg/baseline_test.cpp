@@ -2,6 +2,10 @@
 // of some of the components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+
 #include "decode_helper.h"
 
 namespace {
@@ -130,4 +134,53 @@ TEST(JpegBaseline, ScansOfSomeComponentsBuildThePictureInPlace) {
     EXPECT_EQ(d.At(5, 5)[0], (131072 + 40 * 1024 * 1815 / 1024) >> 10);
     EXPECT_EQ(d.At(5, 5)[1], 0xAA);
     EXPECT_EQ(d.At(5, 5)[2], 0xAA);
+}
+
+TEST(JpegBaseline, PiecesOfAScanDecodedApartGiveTheWalksPicture) {
+    // A scan without restart intervals split into pieces that start at arbitrary bits: the true
+    // blocks must be found whether the MCU's units share their tables (then a piece's guess can
+    // meet them as another unit) or not, with stuffed bytes and long runs in the data. Chroma's
+    // own tables decode other symbols from the same bits, so a block taken for the wrong unit
+    // decodes wrongly.
+    struct Case {
+        const char* what;
+        std::vector<FrameComponent> frame;
+        std::vector<ScanComponent> scan;
+    };
+    const Case cases[] = {
+        {"4:2:0, one table pair for all", {{1, 2, 2, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}}, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}},
+        {"4:2:0, chroma tables of their own", {{1, 2, 2, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}}, {{1, 0, 0}, {2, 1, 1}, {3, 1, 1}}},
+        {"4:4:4, one table pair for all", {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}}, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}},
+        {"4:2:2, Cr's tables of its own", {{1, 2, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}}, {{1, 0, 0}, {2, 0, 0}, {3, 1, 1}}},
+        {"grey", {{1, 1, 1, 0}}, {{1, 0, 0}}},
+    };
+    constexpr int kMask = 0x01;  // sizes one apart: wrong tables read on, rarely failing; no symbol written is 0xFE
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        const int width = 120, height = 88;
+        int maxH = 1, maxV = 1;
+        for (const FrameComponent& f : c.frame) maxH = std::max(maxH, f.h), maxV = std::max(maxV, f.v);
+        const int mcus = ((width + 8 * maxH - 1) / (8 * maxH)) * ((height + 8 * maxV - 1) / (8 * maxV));
+        BitWriter bits;
+        std::vector<int> predictors(c.frame.size(), 0);
+        for (int m = 0; m < mcus; ++m) {
+            for (size_t i = 0; i < c.frame.size(); ++i) {
+                bits.CodeMask(c.scan[i].td ? kMask : 0);
+                for (int b = 0; b < c.frame[i].h * c.frame[i].v; ++b) {
+                    ZigzagBlock block = {};
+                    block[0] = static_cast<int>(random() % 401) - 200;
+                    const int count = static_cast<int>(random() % 12);
+                    for (int n = 0; n < count; ++n) block[1 + random() % 63] = static_cast<int>(random() % 511) - 255;
+                    EncodeBaselineBlock(bits, block, predictors[i]);
+                }
+            }
+        }
+        JpegWriter w;
+        w.Soi().Dqt(0, 2).DhtIdentity(0, 0).DhtIdentity(1, 0).DhtMasked(0, 1, kMask).DhtMasked(1, 1, kMask);
+        w.Sof(0xC0, width, height, c.frame).Sos(c.scan).Data(bits).Eoi();
+        const Decoded reference = DecodeJpeg(w.bytes(), true);
+        ASSERT_EQ(reference.result, 1) << c.what;
+        EXPECT_GT(std::set<uint8_t>(reference.pixels.begin(), reference.pixels.end()).size(), 100u) << c.what;
+        ExpectSameDecoding(DecodeJpeg(w.bytes(), false), reference, std::string(c.what) + ", every core");
+    }
 }

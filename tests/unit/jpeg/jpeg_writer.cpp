@@ -90,10 +90,12 @@ JpegWriter& JpegWriter::Dht(int tableClass, int id, const Bytes& bits16, const B
     return Segment(0xC4, body);
 }
 
-JpegWriter& JpegWriter::DhtIdentity(int tableClass, int id) {
+JpegWriter& JpegWriter::DhtIdentity(int tableClass, int id) { return DhtMasked(tableClass, id, 0); }
+
+JpegWriter& JpegWriter::DhtMasked(int tableClass, int id, int mask) {
     Bytes bits(16, 0), values;
     bits[7] = 255;
-    for (int i = 0; i < 255; ++i) values.push_back(static_cast<uint8_t>(i));
+    for (int code = 0; code < 255; ++code) values.push_back(static_cast<uint8_t>(code ^ mask));
     return Dht(tableClass, id, bits, values);
 }
 

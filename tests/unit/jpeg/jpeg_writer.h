@@ -14,7 +14,12 @@ class BitWriter {
 public:
     // value's low n bits, most significant first.
     BitWriter& Put(uint32_t value, int n);
-    BitWriter& Symbol(int symbol) { return Put(static_cast<uint32_t>(symbol), 8); }
+    BitWriter& Symbol(int symbol) { return Put(static_cast<uint32_t>(symbol ^ m_nCodeMask), 8); }
+    // Symbols written from here on for a table of JpegWriter::DhtMasked(mask) (0: identity).
+    BitWriter& CodeMask(int mask) {
+        m_nCodeMask = mask;
+        return *this;
+    }
     // A difference or coefficient as its size category and magnitude bits, the symbol being
     // (run << 4) | size for AC values and size alone for DC.
     BitWriter& Dc(int value);
@@ -26,6 +31,7 @@ public:
 
 private:
     std::vector<bool> m_bits;
+    int m_nCodeMask = 0;
 };
 
 struct FrameComponent {
@@ -50,6 +56,9 @@ public:
     JpegWriter& Sof(uint8_t type, int width, int height, std::vector<FrameComponent> components, int precision = 8);
     JpegWriter& Dht(int tableClass, int id, const Bytes& bits16, const Bytes& values);
     JpegWriter& DhtIdentity(int tableClass, int id);
+    // Like identity, but symbol s has the code s ^ mask (which must stay below 255 for the
+    // symbols written): a table that decodes other symbols from the same bits.
+    JpegWriter& DhtMasked(int tableClass, int id, int mask);
     JpegWriter& Sos(std::vector<ScanComponent> components, int ss = 0, int se = 63, int ah = 0, int al = 0);
     JpegWriter& Dri(int interval) { return Segment(0xDD, {uint8_t(interval >> 8), uint8_t(interval)}); }
     JpegWriter& Data(const BitWriter& bits) { return Append(bits.Data()); }

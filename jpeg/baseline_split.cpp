@@ -1,0 +1,308 @@
+// A baseline scan without restart intervals, its entropy-coded data split into pieces that the
+// pool's threads decode side by side. Nothing in the data says where a block starts, so each
+// piece is first decoded from its first bit as if the MCU's first block started there: Huffman
+// codes fall into step again after a few symbols, and from the first block start both decodings
+// share (with tables that agree from there on) this guess follows the true blocks. Then, in
+// order, each piece is decoded from where the true blocks of the piece before end up to the first
+// block the guess shares: usually a few blocks. That gives where every block starts and its DC
+// difference; the predictors, which run through the whole scan, are added up, and the threads
+// decode the MCUs once more, from where each piece's first whole MCU starts, storing them as they
+// go. The last two MCUs are left to the one-thread walk (WalkLastMcus), which stays the
+// definition. Only clean data is taken: a block that does not decode, or data that ends before
+// the last MCUs, sends the scan back to the walk's own paths with nothing written.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "framework/thread_pool.h"
+#include "jpeg/baseline_block.h"
+#include "jpeg/baseline_store.h"
+#include "jpeg/decoder.h"
+#include "jpeg/plain_bits.h"
+#include "jpeg/tables.h"
+
+namespace {
+
+// A thread's piece is at least this many bytes of data, so that the blocks decoded in order at
+// its start stay a small share; the smallest pieces, for tests, are a few blocks.
+constexpr size_t kMinPieceBytes = 8192;
+constexpr size_t kFinestPieceBytes = 24;
+
+// A list that grows by doubling, without the zeroing of std::vector's resize.
+template <typename T>
+struct Growing {
+    T* m_p = nullptr;
+    size_t m_nSize = 0, m_nCapacity = 0;
+    ~Growing() { std::free(m_p); }
+    // Room for n more; false when memory ran out.
+    bool Reserve(size_t n) {
+        if (m_nSize + n <= m_nCapacity) return true;
+        size_t capacity = m_nCapacity ? 2 * m_nCapacity : 16;
+        while (capacity < m_nSize + n) capacity *= 2;
+        T* p = static_cast<T*>(std::realloc(m_p, capacity * sizeof(T)));
+        if (!p) return false;
+        m_p = p;
+        m_nCapacity = capacity;
+        return true;
+    }
+};
+
+// One decoded block: where it starts in the plain data, the unit of the MCU the decoding took it
+// for, and its DC difference.
+struct Block {
+    uint64_t m_nPos;
+    int32_t m_nDc;
+    uint8_t m_nUnit;
+};
+
+enum Stop { kAtStop, kAtDataEnd, kFailed, kNoMemory, kSynced };
+
+// The tables of each unit of an MCU, in the scan's order.
+struct Units {
+    const JpegHuffTable* m_pDc[10];
+    const JpegHuffTable* m_pAc[10];
+    uint8_t m_component[10];
+    // Units whose tables agree from there on, MCU after MCU, have the same class.
+    uint8_t m_class[10];
+    int m_nCount;
+};
+
+struct Plain {
+    const BYTE* m_pData;  // with kJpegPlainPadding zeros after it
+    size_t m_nBytes;
+    uint64_t Bits() const { return uint64_t(m_nBytes) * 8; }
+};
+
+// Decodes blocks from bit pos as unit `unit` into out until a block would start at or after
+// stop, or synced(at, unit) holds at a block start, or a block fails or runs past the data. pos
+// and unit come back as the next block's (the failing one's start on failure).
+template <typename Synced>
+Stop DecodeBlocks(const Plain& data, const Units& units, uint64_t& pos, int& unit, uint64_t stop,
+                  Growing<Block>& out, Synced synced) {
+    JpegPlainBits bits;
+    bits.Start(data.m_pData, data.m_nBytes, pos);
+    int32_t coef[64] = {};
+    for (;;) {
+        const uint64_t at = bits.Position();
+        pos = at;
+        if (at >= stop) return kAtStop;
+        if (synced(at, unit)) return kSynced;
+        if (!out.Reserve(1)) return kNoMemory;
+        int32_t dc = 0;
+        int kEnd = 0;
+        const bool ok = JpegDecodeBlockBits(bits, *units.m_pDc[unit], *units.m_pAc[unit], dc, coef, kEnd);
+        if (!ok || bits.Position() > data.Bits()) {
+            std::memset(coef, 0, sizeof coef);
+            return ok ? kAtDataEnd : kFailed;
+        }
+        for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = 0;  // every coefficient it set lies below kEnd
+        out.m_p[out.m_nSize++] = {at, dc, static_cast<uint8_t>(unit)};
+        unit = unit + 1 == units.m_nCount ? 0 : unit + 1;
+    }
+}
+
+// One piece: its bits [m_nStart, m_nStop), the blocks its guess decoded and where they end; then,
+// from the pass in order, the true blocks decoded before the guess's are met, and from which of
+// the guess's blocks on they are true.
+struct Piece {
+    uint64_t m_nStart, m_nStop;
+    Growing<Block> m_guess;
+    Stop m_guessStop;
+    uint64_t m_nGuessEnd;
+    Growing<Block> m_true;
+    size_t m_nSyncedFrom;
+};
+
+// The guess: from the piece's first bit as the MCU's first unit; a block that fails shows the
+// guess wrong, and it starts again one bit after that block's start.
+void GuessPiece(const Plain& data, const Units& units, Piece& piece) {
+    uint64_t pos = piece.m_nStart;
+    for (;;) {
+        int unit = 0;
+        piece.m_guess.m_nSize = 0;
+        const uint64_t from = pos;
+        piece.m_guessStop = DecodeBlocks(data, units, pos, unit, piece.m_nStop, piece.m_guess,
+                                         [](uint64_t, int) { return false; });
+        if (piece.m_guessStop != kFailed) break;
+        pos = std::max(pos, from) + 1;
+    }
+    piece.m_nGuessEnd = pos;
+}
+
+}  // namespace
+
+bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
+    if (m_kernels.m_bSerialHuffman || m_nTotalMcus < 3) return false;
+    Units units = {};
+    for (uint32_t i = 0; i < m_nScanComponents; ++i) {
+        const JpegScanComponent& c = m_pScanComponents[i];
+        for (int b = 0; b < c.m_nBlocks; ++b, ++units.m_nCount) {
+            units.m_pDc[units.m_nCount] = &m_dcTables[c.m_nTd];
+            units.m_pAc[units.m_nCount] = &m_acTables[c.m_nTa];
+            units.m_component[units.m_nCount] = static_cast<uint8_t>(i);
+        }
+    }
+    const int n = units.m_nCount;
+    for (int u = 0; u < n; ++u) {
+        units.m_class[u] = static_cast<uint8_t>(u);
+        for (int v = 0; v < u; ++v) {
+            bool same = true;
+            for (int j = 0; same && j < n; ++j) {
+                same = units.m_pDc[(u + j) % n] == units.m_pDc[(v + j) % n] &&
+                       units.m_pAc[(u + j) % n] == units.m_pAc[(v + j) % n];
+            }
+            if (same) {
+                units.m_class[u] = units.m_class[v];
+                break;
+            }
+        }
+    }
+
+    // The data up to the first marker, stuffed zero bytes taken out; stuffed[i] is the plain
+    // position of the i-th FF, from which any plain position finds its place in the file.
+    const BYTE* const scan = m_pCur;
+    const size_t available = static_cast<size_t>(m_pEnd - scan);
+    BYTE* plainBytes = static_cast<BYTE*>(std::malloc(available + kJpegPlainPadding));
+    if (!plainBytes) return false;
+    struct FreeLater {
+        BYTE* p;
+        ~FreeLater() { std::free(p); }
+    } freePlain = {plainBytes};
+    std::vector<size_t> stuffed;
+    size_t plainSize = 0;
+    for (const BYTE* p = scan; p < m_pEnd;) {
+        const BYTE* ff = static_cast<const BYTE*>(std::memchr(p, 0xFF, static_cast<size_t>(m_pEnd - p)));
+        const BYTE* to = ff ? ff : m_pEnd;
+        std::memcpy(plainBytes + plainSize, p, static_cast<size_t>(to - p));
+        plainSize += static_cast<size_t>(to - p);
+        if (!ff || m_pEnd - ff < 2 || ff[1] != 0) break;
+        stuffed.push_back(plainSize);
+        plainBytes[plainSize++] = 0xFF;
+        p = ff + 2;
+    }
+    std::memset(plainBytes + plainSize, 0, kJpegPlainPadding);
+    const Plain data = {plainBytes, plainSize};
+
+    CThreadPool& pool = CThreadPool::Shared();
+    const unsigned threads = JpegThreads(m_options, pool.Threads());
+    const size_t pieceBytes =
+        m_options.m_bFinestPieces ? kFinestPieceBytes : std::max(kMinPieceBytes, plainSize / (4 * size_t(threads)) + 1);
+    const size_t pieceCount = plainSize / pieceBytes + 1;
+    std::unique_ptr<Piece[]> pieces(new (std::nothrow) Piece[pieceCount]);
+    if (!pieces) return false;
+    for (size_t i = 0; i < pieceCount; ++i) {
+        pieces[i].m_nStart = uint64_t(i) * pieceBytes * 8;
+        pieces[i].m_nStop = i + 1 < pieceCount ? uint64_t(i + 1) * pieceBytes * 8 : data.Bits() + 1;
+    }
+    auto guess = [&](size_t i) { GuessPiece(data, units, pieces[i]); };
+    pool.ForEach(pieceCount, guess);
+
+    // In order: the true blocks of each piece up to the first the guess shares, then the guess's.
+    const uint64_t needed = uint64_t(m_nTotalMcus - 2) * uint32_t(n);  // the walk does the last two MCUs
+    uint64_t found = 0;
+    uint64_t pos = 0;
+    int unit = 0;
+    size_t used = 0;
+    for (; used < pieceCount && found <= needed; ++used) {
+        Piece& piece = pieces[used];
+        if (piece.m_guessStop == kNoMemory) return false;
+        const Block* guessed = piece.m_guess.m_p;
+        const size_t guessedCount = piece.m_guess.m_nSize;
+        size_t j = 0;
+        auto meets = [&](uint64_t at, int u) {
+            while (j < guessedCount && guessed[j].m_nPos < at) ++j;
+            return j < guessedCount && guessed[j].m_nPos == at && units.m_class[guessed[j].m_nUnit] == units.m_class[u];
+        };
+        const Stop stop = DecodeBlocks(data, units, pos, unit, piece.m_nStop, piece.m_true, meets);
+        if (stop == kFailed || stop == kNoMemory) return false;  // damaged: the walk's paths decide
+        found += piece.m_true.m_nSize;
+        piece.m_nSyncedFrom = stop == kSynced ? j : guessedCount;
+        if (stop == kSynced) {
+            const size_t taken = guessedCount - j;
+            found += taken;
+            unit = static_cast<int>((uint64_t(unit) + taken) % uint32_t(n));
+            pos = piece.m_nGuessEnd;
+            if (piece.m_guessStop == kAtDataEnd) {
+                ++used;
+                break;
+            }
+        } else if (stop == kAtDataEnd) {
+            ++used;
+            break;
+        }
+    }
+    if (found <= needed) return false;  // the data ends before the last MCUs: cut or damaged
+
+    // The true blocks in order, their DC predictors added up as the walk adds them (wrapping);
+    // where each piece's first whole MCU starts, and the predictors there.
+    struct McuRun {
+        uint64_t m_nPos;
+        uint32_t m_nFirst;
+        int32_t m_dcPred[3];
+    };
+    std::vector<McuRun> runs;
+    int32_t predictor[3] = {0, 0, 0};
+    uint64_t lastPos = 0;  // where block `needed` starts: MCU total - 2
+    uint64_t r = 0;
+    for (size_t i = 0; i < used && r <= needed; ++i) {
+        const Piece& piece = pieces[i];
+        bool first = true;
+        const Growing<Block>* parts[2] = {&piece.m_true, &piece.m_guess};
+        const size_t from[2] = {0, piece.m_nSyncedFrom};
+        for (int k = 0; k < 2 && r <= needed; ++k) {
+            const Growing<Block>& b = *parts[k];
+            for (size_t q = from[k]; q < b.m_nSize && r <= needed; ++q, ++r) {
+                const Block& block = b.m_p[q];
+                const int u = static_cast<int>(r % uint32_t(n));
+                if (u == 0 && first) {
+                    runs.push_back({block.m_nPos, static_cast<uint32_t>(r / uint32_t(n)), {predictor[0], predictor[1], predictor[2]}});
+                    first = false;
+                }
+                if (r == needed) {
+                    lastPos = block.m_nPos;
+                    continue;
+                }
+                predictor[units.m_component[u]] += block.m_nDc;
+            }
+        }
+    }
+
+    // Every MCU but the last two decoded again, run by run on the threads, from where each run
+    // starts, and stored as it goes.
+    const uint32_t stored = m_nTotalMcus - 2;
+    auto decodeRun = [&](size_t i) {
+        const McuRun& run = runs[i];
+        const uint32_t end = i + 1 < runs.size() ? runs[i + 1].m_nFirst : stored;
+        JpegPlainBits bits;
+        bits.Start(data.m_pData, data.m_nBytes, run.m_nPos);
+        int32_t pred[3] = {run.m_dcPred[0], run.m_dcPred[1], run.m_dcPred[2]};
+        int u = 0;
+        auto load = [&](int32_t* coef) {
+            int kEnd = 0;
+            JpegDecodeBlockBits(bits, *units.m_pDc[u], *units.m_pAc[u], pred[units.m_component[u]], coef, kEnd);
+            u = u + 1 == n ? 0 : u + 1;
+            return kEnd;  // the same bits decoded cleanly before
+        };
+        int32_t luma[4][64], green[4][64];
+        for (uint32_t t = run.m_nFirst; t < end; ++t) StoreMcu(t, load, luma, green);
+    };
+    pool.ForEach(runs.size(), decodeRun);
+
+    // The walk takes over where MCU total - 2 starts: the file's byte holding that bit, and the
+    // bits of it not yet read, as a reader that fetches one byte at a time would hold them.
+    const size_t byte = static_cast<size_t>(lastPos >> 3);
+    const int used_bits = static_cast<int>(lastPos & 7);
+    const size_t ffs = static_cast<size_t>(std::lower_bound(stuffed.begin(), stuffed.end(), byte) - stuffed.begin());
+    McuStart start = {scan + byte + ffs, 0, 0, nullptr, {}};
+    if (used_bits != 0) {
+        start.m_bitBuffer = (uint64_t(plainBytes[byte]) << 56) << used_bits;
+        start.m_nBitsLeft = 8 - used_bits;
+        start.m_pCur += plainBytes[byte] == 0xFF ? 2 : 1;
+    }
+    for (int i = 0; i < 3; ++i) start.m_dcPred[i] = predictor[i];
+    *ok = WalkLastMcus(start, m_nTotalMcus - 2, m_nTotalMcus - 1);
+    return true;
+}
