@@ -153,7 +153,7 @@ bool CJpegDecoder::DecodeBaselineScan() {
     if (interval == 0) {
         m_nRestartInterval = total;  // the whole scan is one interval
         bool ok = false;
-        if (!TryRowsAtOnce(&ok)) ok = DecodeInterval(total);
+        if (!TrySplitAtOnce(&ok)) ok = DecodeInterval(total);
         m_nRestartInterval = 0;
         return ok;
     }

@@ -7,9 +7,11 @@
 // block the guess shares: usually a few blocks. That gives where every block starts and its DC
 // difference; the predictors, which run through the whole scan, are added up, and the threads
 // decode the MCUs once more, from where each piece's first whole MCU starts, storing them as they
-// go. The last two MCUs are left to the one-thread walk (WalkLastMcus), which stays the
-// definition. Only clean data is taken: a block that does not decode, or data that ends before
-// the last MCUs, sends the scan back to the walk's own paths with nothing written.
+// go. The walk (WalkLastMcus), which stays the definition, does the last three MCUs: a damaged
+// MCU falls back on the samples the MCU before it left, so the walk starts one MCU before the last
+// two, either of which may be damaged. Damaged or cut data ends the scan as it ends the walk: the
+// pass in order stops at the first block that does not decode or at the data's end, and the walk
+// starts at the last whole MCU before it, soon meets the damage and ends the scan there.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +21,15 @@
 
 #include "framework/thread_pool.h"
 #include "jpeg/baseline_block.h"
-#include "jpeg/baseline_store.h"
+#include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 #include "jpeg/plain_bits.h"
 #include "jpeg/tables.h"
 
 namespace {
+
+// Below this many MCUs the threads' wake-ups cost more than they save.
+constexpr uint32_t kMinMcus = 4096;
 
 // A thread's piece is at least this many bytes of data, so that the blocks decoded in order at
 // its start stay a small share; the smallest pieces, for tests, are a few blocks.
@@ -134,8 +139,45 @@ void GuessPiece(const Plain& data, const Units& units, Piece& piece) {
 
 }  // namespace
 
+// Interleaved scans of the layouts the colour stage places, luminance first: then an MCU that
+// decodes whole depends on nothing but its own blocks.
+bool CJpegDecoder::IsSplitLayout() const {
+    if (m_bRowOutput || !m_bInterleaved || (m_nScanComponents != 1 && m_nScanComponents != 3)) return false;
+    for (uint32_t i = 0; i < m_nScanComponents; ++i) {
+        const JpegScanComponent& c = m_pScanComponents[i];
+        if (c.m_nIndex != i + 1 || (i > 0 && c.m_nBlocks != 1) || c.m_nBlocks > 4) return false;
+    }
+    return m_nScanComponents == 3 || m_pScanComponents[0].m_nBlocks == 1;
+}
+
+bool CJpegDecoder::TrySplitAtOnce(bool* ok) {
+    const unsigned threads = JpegThreads(m_options, CThreadPool::Shared().Threads());
+    if (threads < 2 || m_kernels.m_bSerialHuffman || m_nTotalMcus < 4 ||
+        (!m_options.m_bFinestPieces && m_nTotalMcus < kMinMcus) || !IsSplitLayout())
+        return false;
+    return DecodeSplitAtOnce(ok);
+}
+
+// load(coef) puts the next block's coefficients into coef (natural order; the rest stays zero)
+// and returns the zig-zag index the block ended at: below it lies every coefficient it set.
+template <typename Load>
+void CJpegDecoder::StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64], int32_t (&green)[4][64]) const {
+    const JpegMcuShape shape = {m_nMaxH, m_nMaxV};
+    int32_t coef[64] = {}, chroma[64];
+    BYTE* mcu = UnitAddress(t);
+    for (uint32_t i = 0; i < m_nScanComponents; ++i) {
+        const JpegScanComponent& c = m_pScanComponents[i];
+        for (int b = 0; b < c.m_nBlocks; ++b) {
+            const int kEnd = load(coef);
+            TransformBlock(c, coef, kEnd, c.m_nIndex == 1 ? luma[b] : chroma);
+            for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = 0;
+            if (c.m_nIndex != 1) m_kernels.m_pStoreChromaBlock(c.m_nIndex, chroma, luma, green, shape, mcu, m_nStride);
+        }
+    }
+    if (m_nScanComponents == 1) JpegStoreGrayMcu(luma, shape, mcu, m_nStride);
+}
+
 bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
-    if (m_kernels.m_bSerialHuffman || m_nTotalMcus < 3) return false;
     Units units = {};
     for (uint32_t i = 0; i < m_nScanComponents; ++i) {
         const JpegScanComponent& c = m_pScanComponents[i];
@@ -200,13 +242,14 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     auto guess = [&](size_t i) { GuessPiece(data, units, pieces[i]); };
     pool.ForEach(pieceCount, guess);
 
-    // In order: the true blocks of each piece up to the first the guess shares, then the guess's.
-    const uint64_t needed = uint64_t(m_nTotalMcus - 2) * uint32_t(n);  // the walk does the last two MCUs
+    // In order: the true blocks of each piece up to the first the guess shares, then the guess's;
+    // until the MCUs before the last two are known, or a block fails, or the data ends.
+    const uint64_t enough = uint64_t(m_nTotalMcus - 2) * uint32_t(n);
     uint64_t found = 0;
     uint64_t pos = 0;
     int unit = 0;
     size_t used = 0;
-    for (; used < pieceCount && found <= needed; ++used) {
+    for (; used < pieceCount && found < enough; ++used) {
         Piece& piece = pieces[used];
         if (piece.m_guessStop == kNoMemory) return false;
         const Block* guessed = piece.m_guess.m_p;
@@ -217,7 +260,7 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
             return j < guessedCount && guessed[j].m_nPos == at && units.m_class[guessed[j].m_nUnit] == units.m_class[u];
         };
         const Stop stop = DecodeBlocks(data, units, pos, unit, piece.m_nStop, piece.m_true, meets);
-        if (stop == kFailed || stop == kNoMemory) return false;  // damaged: the walk's paths decide
+        if (stop == kNoMemory) return false;
         found += piece.m_true.m_nSize;
         piece.m_nSyncedFrom = stop == kSynced ? j : guessedCount;
         if (stop == kSynced) {
@@ -229,12 +272,17 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
                 ++used;
                 break;
             }
-        } else if (stop == kAtDataEnd) {
+        } else if (stop == kAtDataEnd || stop == kFailed) {
             ++used;
             break;
         }
     }
-    if (found <= needed) return false;  // the data ends before the last MCUs: cut or damaged
+    // The walk starts at an MCU decoded whole, so that a damaged one after it falls back on the
+    // samples the walk itself left: normally the last MCU but two; in damaged or cut data the
+    // last whole MCU before the damage (from where the walk soon meets it and ends the scan).
+    const uint64_t whole = found / uint32_t(n);
+    const uint32_t walked = whole >= m_nTotalMcus - 2 ? m_nTotalMcus - 3 : whole > 0 ? uint32_t(whole - 1) : 0;
+    const uint64_t needed = uint64_t(walked) * uint32_t(n);
 
     // The true blocks in order, their DC predictors added up as the walk adds them (wrapping);
     // where each piece's first whole MCU starts, and the predictors there.
@@ -245,7 +293,7 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     };
     std::vector<McuRun> runs;
     int32_t predictor[3] = {0, 0, 0};
-    uint64_t lastPos = 0;  // where block `needed` starts: MCU total - 2
+    uint64_t lastPos = 0;  // where block `needed` starts: the walk's first MCU
     uint64_t r = 0;
     for (size_t i = 0; i < used && r <= needed; ++i) {
         const Piece& piece = pieces[i];
@@ -270,9 +318,9 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
         }
     }
 
-    // Every MCU but the last two decoded again, run by run on the threads, from where each run
+    // Every MCU before the walk's decoded again, run by run on the threads, from where each run
     // starts, and stored as it goes.
-    const uint32_t stored = m_nTotalMcus - 2;
+    const uint32_t stored = walked;
     auto decodeRun = [&](size_t i) {
         const McuRun& run = runs[i];
         const uint32_t end = i + 1 < runs.size() ? runs[i + 1].m_nFirst : stored;
@@ -291,7 +339,7 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     };
     pool.ForEach(runs.size(), decodeRun);
 
-    // The walk takes over where MCU total - 2 starts: the file's byte holding that bit, and the
+    // The walk takes over where its first MCU starts: the file's byte holding that bit, and the
     // bits of it not yet read, as a reader that fetches one byte at a time would hold them.
     const size_t byte = static_cast<size_t>(lastPos >> 3);
     const int used_bits = static_cast<int>(lastPos & 7);
@@ -303,6 +351,23 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
         start.m_pCur += plainBytes[byte] == 0xFF ? 2 : 1;
     }
     for (int i = 0; i < 3; ++i) start.m_dcPred[i] = predictor[i];
-    *ok = WalkLastMcus(start, m_nTotalMcus - 2, m_nTotalMcus - 1);
+    *ok = WalkLastMcus(start, walked, m_nTotalMcus - 1);
     return true;
+}
+
+bool CJpegDecoder::WalkLastMcus(const McuStart& start, uint32_t first, uint32_t last) {
+    m_pCur = start.m_pCur;
+    m_bitBuffer = start.m_bitBuffer;
+    m_nBitsLeft = start.m_nBitsLeft;
+    m_pMarkerHit = start.m_pMarkerHit;
+    for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = start.m_dcPred[i];
+    m_nIntervalIndex = 0;
+    for (m_nMcuInInterval = first; m_nMcuInInterval <= last; ++m_nMcuInInterval) {
+        if (!DecodeMcu()) {
+            if (m_pMarkerHit) m_pCur = m_pMarkerHit;
+            FindNextMarker();
+            return false;
+        }
+    }
+    return FindNextMarker();
 }

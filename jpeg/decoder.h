@@ -152,15 +152,13 @@ private:
     };
     void SaveCarried(CarriedSamples* c) const;
     void LoadCarried(const CarriedSamples& c);
-    // A scan without restart intervals on several threads (baseline_rows.cpp): this thread
-    // decodes the coefficients, MCU row by MCU row, and the others transform and store them.
-    bool TryRowsAtOnce(bool* ok);
-    bool DecodeRowsAtOnce();
-    bool IsRowsLayout() const;
-    // The same scan with its data split into pieces that threads decode side by side, each from a
-    // guess at where a block starts until it meets the true blocks (baseline_split.cpp). False,
-    // with nothing changed, when it is not sure to give the walk's result; else *ok is that result.
+    // A scan without restart intervals on several threads, its data split into pieces that
+    // threads decode side by side, each from a guess at where a block starts until it meets the
+    // true blocks (baseline_split.cpp). False, with nothing changed, when the scan is better left
+    // to the one-thread walk (or memory runs out); else *ok is the walk's result.
+    bool TrySplitAtOnce(bool* ok);
     bool DecodeSplitAtOnce(bool* ok);
+    bool IsSplitLayout() const;
     // Where an MCU starts: the bit reader and the predictors, enough to decode it again.
     struct McuStart {
         const BYTE* m_pCur;
@@ -169,10 +167,10 @@ private:
         const BYTE* m_pMarkerHit;
         int32_t m_dcPred[3];
     };
-    // The end of either: the one-thread walk over MCUs first .. last from start, and the marker
-    // search after them, so that the samples and the state they leave are the walk's.
+    // The end of such a scan: the one-thread walk over MCUs first .. last from start, and the
+    // marker search after them, so that the samples and the state they leave are the walk's.
     bool WalkLastMcus(const McuStart& start, uint32_t first, uint32_t last);
-    // Transforms and stores MCU t from coefficients decoded elsewhere (baseline_store.h).
+    // Transforms and stores MCU t from coefficients decoded on another thread.
     template <typename Load>
     void StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64], int32_t (&green)[4][64]) const;
     bool DecodePlaneUnit(uint32_t unit);

@@ -118,6 +118,14 @@ TEST(JpegDamage, RandomMutations) {
     }
 }
 
+TEST(JpegDamage, AMcuDamagedNearTheEndFallsBackOnTheOneBeforeIt) {
+    // 112x80 4:2:0: the Cb block of the last MCU but one does not decode and Cr goes on from
+    // there, so the MCU leans on what the MCU before it left, whichever thread decoded that one.
+    const Bytes file = Fixture("baseline-420-late-damage.jpg");
+    EXPECT_EQ(DecodeJpeg(file, true).result, 0);
+    ExpectBothWaysAgree(file, "baseline-420-late-damage.jpg");
+}
+
 TEST(JpegDamage, OverfullHuffmanTablesStayInsideTheirLists) {
     // Code lengths that overflow every length's code space, and tables of more than 256 codes.
     for (int variant = 0; variant < 3; ++variant) {
