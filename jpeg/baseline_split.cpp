@@ -13,6 +13,7 @@
 // pass in order stops at the first block that does not decode or at the data's end, and the walk
 // starts at the last whole MCU before it, soon meets the damage and ends the scan there.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,17 +37,21 @@ constexpr uint32_t kMinMcus = 4096;
 constexpr size_t kMinPieceBytes = 8192;
 constexpr size_t kFinestPieceBytes = 24;
 
-// A list that grows by doubling, without the zeroing of std::vector's resize.
+// A list that grows by doubling, without the zeroing of std::vector's resize, its entries
+// counted against a budget that all lists of a decode share.
 template <typename T>
 struct Growing {
     T* m_p = nullptr;
     size_t m_nSize = 0, m_nCapacity = 0;
+    std::atomic<int64_t>* m_pBudget = nullptr;
     ~Growing() { std::free(m_p); }
-    // Room for n more; false when memory ran out.
+    // Room for n more; false when memory or the budget ran out.
     bool Reserve(size_t n) {
         if (m_nSize + n <= m_nCapacity) return true;
         size_t capacity = m_nCapacity ? 2 * m_nCapacity : 16;
         while (capacity < m_nSize + n) capacity *= 2;
+        const int64_t more = static_cast<int64_t>(capacity - m_nCapacity);
+        if (m_pBudget && m_pBudget->fetch_sub(more, std::memory_order_relaxed) < more) return false;
         T* p = static_cast<T*>(std::realloc(m_p, capacity * sizeof(T)));
         if (!p) return false;
         m_p = p;
@@ -205,8 +210,13 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
 
     // The data up to the first marker, stuffed zero bytes taken out; stuffed[i] is the plain
     // position of the i-th FF, from which any plain position finds its place in the file.
+    // A block takes at most 16 + 16 bits of DC and 63 times 16 + 15 bits of AC, under 256 bytes,
+    // twice that in the file where every byte may be an FF with its stuffed zero: the picture's
+    // blocks never need more of the file than that, whatever follows them.
     const BYTE* const scan = m_pCur;
-    const size_t available = static_cast<size_t>(m_pEnd - scan);
+    const uint64_t most = uint64_t(m_nTotalMcus) * uint32_t(n) * 512;
+    const size_t available = static_cast<size_t>(std::min<uint64_t>(uint64_t(m_pEnd - scan), most));
+    const BYTE* const end = scan + available;
     BYTE* plainBytes = static_cast<BYTE*>(std::malloc(available + kJpegPlainPadding));
     if (!plainBytes) return false;
     struct FreeLater {
@@ -215,12 +225,12 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     } freePlain = {plainBytes};
     std::vector<size_t> stuffed;
     size_t plainSize = 0;
-    for (const BYTE* p = scan; p < m_pEnd;) {
-        const BYTE* ff = static_cast<const BYTE*>(std::memchr(p, 0xFF, static_cast<size_t>(m_pEnd - p)));
-        const BYTE* to = ff ? ff : m_pEnd;
+    for (const BYTE* p = scan; p < end;) {
+        const BYTE* ff = static_cast<const BYTE*>(std::memchr(p, 0xFF, static_cast<size_t>(end - p)));
+        const BYTE* to = ff ? ff : end;
         std::memcpy(plainBytes + plainSize, p, static_cast<size_t>(to - p));
         plainSize += static_cast<size_t>(to - p);
-        if (!ff || m_pEnd - ff < 2 || ff[1] != 0) break;
+        if (!ff || end - ff < 2 || ff[1] != 0) break;
         stuffed.push_back(plainSize);
         plainBytes[plainSize++] = 0xFF;
         p = ff + 2;
@@ -235,7 +245,13 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     const size_t pieceCount = plainSize / pieceBytes + 1;
     std::unique_ptr<Piece[]> pieces(new (std::nothrow) Piece[pieceCount]);
     if (!pieces) return false;
+    // Real data holds about as many blocks as the picture, whose lists take at most twice that,
+    // plus the few blocks of each guess before it meets the true ones. Data made to hold many
+    // more (a long run of tiny blocks after the picture's) would only fill memory: past the
+    // budget the scan is left to the one-thread walk.
+    std::atomic<int64_t> budget(4 * int64_t(m_nTotalMcus) * n + 64 * int64_t(pieceCount));
     for (size_t i = 0; i < pieceCount; ++i) {
+        pieces[i].m_guess.m_pBudget = pieces[i].m_true.m_pBudget = &budget;
         pieces[i].m_nStart = uint64_t(i) * pieceBytes * 8;
         pieces[i].m_nStop = i + 1 < pieceCount ? uint64_t(i + 1) * pieceBytes * 8 : data.Bits() + 1;
     }

@@ -224,3 +224,6 @@ inline int32_t JpegExtend(uint32_t v, int s) {
 bool JpegBuildHuffTable(JpegHuffTable& table);
 // Frees a table's lists and leaves it without codes.
 void JpegClearHuffTable(JpegHuffTable& table);
+// Makes `to` (a table of its own, or cleared) a copy of `from` that decodes alike and owns its
+// symbols; false (and `to` cleared) without memory.
+bool JpegCopyHuffTable(JpegHuffTable& to, const JpegHuffTable& from);

@@ -60,11 +60,19 @@ struct JpegPlanes {
     Coef* Blocks(int i) const { return static_cast<Coef*>(m_pBlocks[i]); }
 };
 
+struct JpegScanPipeline;
+
 // The state the scans of a progressive frame share.
 struct JpegProgressive {
     uint32_t m_nEobRun;
     bool m_bStatus;           // result of the last read, header or marker that counts
     uint8_t m_nExpectedRst;
+    // A scan decoded beside others (progressive_pipeline.cpp): at step m_nSyncAt it reports the
+    // rows it has finished and waits for the rows it needs from the scans before it. Never
+    // reached on the one-thread walk.
+    uint32_t m_nSyncAt = UINT32_MAX;
+    JpegScanPipeline* m_pPipeline = nullptr;
+    uint32_t m_nScan = 0;
 };
 
 class CJpegDecoder {
@@ -187,6 +195,17 @@ private:
     bool AcRefineScan(JpegProgressive& p);
     template <typename Coef>
     bool AcRefineScanByCoefficient(JpegProgressive& p);
+    // Scans side by side (progressive_pipeline.cpp): once a walk over the markers has found every
+    // scan up to EOI, the scans run on the decode's threads, each following the earlier scans that
+    // touch the same coefficients row by row. False when the frame is left to the one-thread walk,
+    // the definition, with the planes as they were; true when every scan decoded as that walk
+    // would decode it, which leaves the context as the walk would at EOI.
+    bool TryScansAtOnce(JpegProgressive& p);
+    bool SyncScan(JpegProgressive& p, uint32_t step);
+    void ClearPlanes();  // every coefficient back to zero
+    int PlaneCount() const;
+    size_t PlaneBlocks(int i) const;
+    friend struct JpegScanPlan;
     // narrow: 16-bit planes (progressive frames), else 32-bit.
     bool AllocatePlanes(bool narrow);
     void FreePlanes();

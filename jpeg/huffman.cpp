@@ -23,6 +23,23 @@ void JpegClearHuffTable(JpegHuffTable& table) {
     std::memset(table.m_acLookup, 0, sizeof(table.m_acLookup));
 }
 
+bool JpegCopyHuffTable(JpegHuffTable& to, const JpegHuffTable& from) {
+    JpegClearHuffTable(to);
+    std::memcpy(&to, &from, sizeof to);
+    // The code lists only serve the building of the limits and look-ups, which are copied.
+    to.m_pSizes = nullptr;
+    to.m_pCodes = nullptr;
+    to.m_pValues = nullptr;
+    if (!from.m_pValues) return true;
+    to.m_pValues = new (std::nothrow) BYTE[from.m_nValues ? from.m_nValues : 1];
+    if (!to.m_pValues) {
+        JpegClearHuffTable(to);
+        return false;
+    }
+    std::memcpy(to.m_pValues, from.m_pValues, from.m_nValues);
+    return true;
+}
+
 bool JpegBuildHuffTable(JpegHuffTable& table) {
     const uint32_t total = table.m_nValues;
     delete[] table.m_pSizes;

@@ -28,7 +28,9 @@ bool CJpegDecoder::FindSoi(const BYTE* data, uint32_t length) {
 bool CJpegDecoder::FindNextMarker() {
     m_bMarkerFound = false;
     for (;;) {
-        while (m_pCur < m_pEnd && *m_pCur != 0xFF) ++m_pCur;
+        // Entropy-coded data runs for megabytes between markers: memchr steps over it fast.
+        const void* ff = m_pCur < m_pEnd ? std::memchr(m_pCur, 0xFF, static_cast<size_t>(m_pEnd - m_pCur)) : nullptr;
+        m_pCur = ff ? static_cast<const BYTE*>(ff) : m_pEnd;
         while (m_pCur < m_pEnd && *m_pCur == 0xFF) ++m_pCur;
         if (m_pCur >= m_pEnd) return false;
         if (*m_pCur != 0x00) break;

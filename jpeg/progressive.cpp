@@ -3,6 +3,7 @@
 // the planes' allocation, which baseline frames kept whole share.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -37,19 +38,28 @@ bool CJpegDecoder::AllocatePlanes(bool narrow) {
     m_planes.m_bOverflow = false;
     m_planes.m_nMcusPerRow = JpegCeilDiv(m_nWidth, 8u * m_nMaxH);
     m_planes.m_nMcuRows = JpegCeilDiv(m_nHeight, 8u * m_nMaxV);
-    const size_t mcus = static_cast<size_t>(m_planes.m_nMcusPerRow) * m_planes.m_nMcuRows;
-    const int planes = m_nComponents > 3 ? m_nComponents : 3;
-    for (int i = 0; i < planes; ++i) {
-        const uint32_t h = i < m_nComponents ? m_pFrameComponents[i].m_nH : 1;
-        const uint32_t v = i < m_nComponents ? m_pFrameComponents[i].m_nV : 1;
-        m_planes.m_nRowBlocks[i] = h * m_planes.m_nMcusPerRow;
-        m_planes.m_pBlocks[i] = NewPlane(mcus * h * v, narrow ? sizeof(int16_t) : sizeof(int32_t));
+    for (int i = 0; i < PlaneCount(); ++i) {
+        m_planes.m_nRowBlocks[i] = (i < m_nComponents ? m_pFrameComponents[i].m_nH : 1u) * m_planes.m_nMcusPerRow;
+        m_planes.m_pBlocks[i] = NewPlane(PlaneBlocks(i), narrow ? sizeof(int16_t) : sizeof(int32_t));
         if (!m_planes.m_pBlocks[i]) {
             FreePlanes();
             return false;
         }
     }
     return true;
+}
+
+int CJpegDecoder::PlaneCount() const { return m_nComponents > 3 ? m_nComponents : 3; }
+
+size_t CJpegDecoder::PlaneBlocks(int i) const {
+    const uint32_t v = i < m_nComponents ? m_pFrameComponents[i].m_nV : 1;
+    return size_t(m_planes.m_nRowBlocks[i]) * v * m_planes.m_nMcuRows;
+}
+
+void CJpegDecoder::ClearPlanes() {
+    const size_t coefBytes = m_planes.m_bNarrow ? sizeof(int16_t) : sizeof(int32_t);
+    for (int i = 0; i < PlaneCount(); ++i) std::memset(m_planes.m_pBlocks[i], 0, PlaneBlocks(i) * 64 * coefBytes);
+    m_planes.m_bOverflow = false;
 }
 
 void CJpegDecoder::FreePlanes() {
@@ -66,7 +76,9 @@ int32_t CJpegDecoder::DecodeProgressive() {
     p.m_bStatus = true;
 
     bool ranOut = false;
-    for (;;) {
+    // The scans on every core when the file allows; else, or when that fails, one after another.
+    const bool atOnce = TryScansAtOnce(p);
+    while (!atOnce) {
         if (!DecodeProgressiveScan(p)) break;
         const WalkResult walk = WalkToNextScan(p);
         if (walk == kNextScan) continue;

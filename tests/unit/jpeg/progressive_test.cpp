@@ -194,6 +194,13 @@ TEST(JpegProgressive, SegmentsBetweenScansTakeEffect) {
     w.Sos({{1, 0, 0}}, 6, 63).Data(BitWriter().Symbol(254 - 0x22).Put(0, 2).Symbol(254 - 0x00));
     ExpectAsBaseline(w.Eoi().bytes(), {Block({{0, -3}, {2, 6}, {8, -3}})}, "DHT between scans");
 
+    // A DNL segment, a stray restart marker and a comment between scans are passed over.
+    w = GreyProgressive(2);
+    w.Sos({{1, 0, 0}}, 0, 0).Data(BitWriter().Dc(2).Dc(-1)).Segment(0xDC, {0x00, 0x08}).Rst(3);
+    w.Sos({{1, 0, 0}}, 1, 5).Data(BitWriter().Ac(1, -4).Eob().Eob()).Segment(0xFE, {'x'});
+    w.Sos({{1, 0, 0}}, 6, 63).Data(BitWriter().Eob().Ac(3, 7).Eob());
+    ExpectAsBaseline(w.Eoi().bytes(), {Block({{0, 2}, {2, -4}}), Block({{0, 1}, {9, 7}})}, "odd markers between scans");
+
     // DAC between scans ends the decoding with its message; what was decoded is still shown.
     w = GreyProgressive(1);
     w.Sos({{1, 0, 0}}, 0, 0).Data(BitWriter().Dc(5)).Segment(0xCC, {0x00, 0x11});
@@ -246,6 +253,22 @@ TEST(JpegProgressive, ACutFileShowsWhatWasDecoded) {
     EXPECT_EQ(d.result, 0);
     EXPECT_EQ(d.info.m_nWidth, 24u);
     EXPECT_EQ(d.pixels, expected.pixels);
+}
+
+TEST(JpegProgressive, AMarkerInsideALaterScanEndsTheDecodingThere) {
+    // The file goes on to EOI, yet the first AC scan runs into a marker at block 1: what came
+    // before is shown, and the refinement after it is never reached.
+    JpegWriter w = GreyProgressive(3);
+    w.Sos({{1, 0, 0}}, 0, 0, 0, 1).Data(BitWriter().Dc(1).Dc(1).Dc(1));
+    w.Sos({{1, 0, 0}}, 1, 63).Data(BitWriter().Ac(0, 4).Eob()).Rst(0).Data(BitWriter().Ac(0, 5).Eob().Ac(0, 6).Eob());
+    w.Sos({{1, 0, 0}}, 0, 0, 1, 0).Data(BitWriter().Put(1, 1).Put(1, 1).Put(1, 1));
+    const Bytes file = w.Eoi().bytes();
+    const Decoded d = DecodeJpeg(file);
+    const Decoded expected = DecodeJpeg(GreyBaseline(24, 8, kQ, {Block({{0, 2}, {1, 4}}), Block({{0, 4}}), Block({{0, 6}})}));
+    EXPECT_EQ(d.result, 0);
+    EXPECT_EQ(d.pixels, expected.pixels);
+    EXPECT_EQ(d.captions, std::vector<std::string>{kCaption});
+    ExpectSameDecoding(d, DecodeJpeg(file, true), "marker inside a later scan");
 }
 
 TEST(JpegProgressive, UnusableScanHeadersAndDamagedBandsStayInsideTheBlocks) {
