@@ -7,19 +7,31 @@
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 #include "jpeg/idct.h"
+#include "jpeg/simd.h"
 #include "jpeg/tables.h"
 
 // Decodes one block of the component with its tables, dequantises and transforms it into
-// `samples`.
+// `samples`. The coefficients go to m_blockCoef, which is all zero between blocks: clearing
+// only what a block set (or the block with vector stores when it set many) costs less than
+// zeroing a fresh block for each one.
 bool CJpegDecoder::DecodeAndTransform(JpegScanComponent& component, int32_t* samples) {
-    int32_t coef[64] = {};
+    int32_t* coef = m_blockCoef;
     int kEnd = 0;
     JpegBitReader bits = LoadBits();
     const bool ok = JpegDecodeBlockBits(bits, m_dcTables[component.m_nTd], m_acTables[component.m_nTa],
                                     component.m_nDcPred, coef, kEnd);
     SaveBits(bits);
-    if (!ok) return false;
+    if (!ok) {
+        std::memset(coef, 0, sizeof m_blockCoef);
+        return false;
+    }
     TransformBlock(component, coef, kEnd, samples);
+    if (kEnd <= 12) {
+        for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = 0;  // every coefficient set lies below kEnd
+    } else {
+        const JpegV8 zero = {};
+        for (int i = 0; i < 64; i += 8) JpegStoreV8(coef + i, zero);
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/types.h"
+#include "jpeg/simd.h"
 
 // Codes of up to this many bits are resolved by one table look-up.
 constexpr int kHuffLookupBits = 9;
@@ -36,7 +37,8 @@ struct JpegHuffTable {
 // fetches one byte at a time would meet it, with the same state afterwards, and the bytes read
 // ahead lie between that reader's position and the next marker, where a marker search from
 // either position finds the same marker. With m_bSerial set nothing is read ahead and codes
-// are decoded bit by bit: the reference the fast path is tested against.
+// are decoded bit by bit: the reference the fast path is tested against. The entries used for
+// every symbol are always inlined: a call would leave the local copy in memory.
 struct JpegBitReader {
     enum Fetch { kByte, kMarker, kEnd };
 
@@ -121,7 +123,7 @@ struct JpegBitReader {
     }
 
     // RECEIVE: n (0 .. 16) bits, most significant first. A failure consumes what it read.
-    bool ReceiveBits(int n, int32_t& value) {
+    JPEG_ALWAYS_INLINE bool ReceiveBits(int n, int32_t& value) {
         if (n == 0) {
             value = 0;
             return true;
@@ -155,7 +157,7 @@ struct JpegBitReader {
     // One AC symbol with a nonzero size and its magnitude bits in one step, when both are in
     // the buffer and in the combined look-up: the run and the extended value, as HuffDecode and
     // ReceiveBits would give them. False (nothing consumed) otherwise.
-    bool DecodeAcValue(const JpegHuffTable& table, int& run, int32_t& value) {
+    JPEG_ALWAYS_INLINE bool DecodeAcValue(const JpegHuffTable& table, int& run, int32_t& value) {
         if (m_bSerial) return false;
         if (m_nBitsLeft < 16) Fill();
         const int32_t entry = table.m_acLookup[m_bitBuffer >> (64 - kHuffLookupBits)];
@@ -168,7 +170,7 @@ struct JpegBitReader {
     }
 
     // DECODE (T.81 Figure F.16): false for a code longer than 16 bits or a failed read.
-    bool HuffDecode(const JpegHuffTable& table, int32_t& symbol) {
+    JPEG_ALWAYS_INLINE bool HuffDecode(const JpegHuffTable& table, int32_t& symbol) {
         if (!m_bSerial) {
             if (m_nBitsLeft < 16) Fill();
             const uint32_t entry = table.m_lookup[m_bitBuffer >> (64 - kHuffLookupBits)];

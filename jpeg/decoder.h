@@ -121,7 +121,8 @@ private:
     JpegColourSpace ColourSpace() const;
     int32_t DecodeScans();
 
-    // Huffman tables (huffman.cpp). The scans read bits through local JpegBitReader copies.
+    // Huffman tables (huffman.cpp). The scans read bits through local JpegBitReader copies
+    // (LoadBits and SaveBits, below the class).
     bool ReadHuffmanTables();
     JpegBitReader LoadBits() const;
     void SaveBits(const JpegBitReader& bits);
@@ -246,6 +247,7 @@ private:
     int32_t m_nStride;
     uint8_t m_nFrameType;
     int32_t m_nLevelShift;
+    int32_t m_blockCoef[64];  // zero between the blocks DecodeAndTransform decodes
     int32_t m_lumaBlocks[4][64];
     int32_t m_greenPartial[4][64];
     int32_t m_quant[4][64];
@@ -300,6 +302,25 @@ private:
     // A copy made by BecomeIntervalWorker: it owns only its scan components.
     bool m_bWorker = false;
 };
+
+// Inline, so that the scans' local reader never has its address taken and stays in registers.
+inline JpegBitReader CJpegDecoder::LoadBits() const {
+    JpegBitReader bits;
+    bits.m_pCur = m_pCur;
+    bits.m_pEnd = m_pEnd;
+    bits.m_bitBuffer = m_bitBuffer;
+    bits.m_nBitsLeft = m_nBitsLeft;
+    bits.m_pMarkerHit = m_pMarkerHit;
+    bits.m_bSerial = m_kernels.m_bSerialHuffman;
+    return bits;
+}
+
+inline void CJpegDecoder::SaveBits(const JpegBitReader& bits) {
+    m_pCur = bits.m_pCur;
+    m_bitBuffer = bits.m_bitBuffer;
+    m_nBitsLeft = bits.m_nBitsLeft;
+    m_pMarkerHit = bits.m_pMarkerHit;
+}
 
 // Threads a decode runs on: as many as its options allow, within the pool's.
 inline unsigned JpegThreads(const JpegDecodeOptions& options, unsigned poolThreads) {

@@ -153,24 +153,6 @@ bool CJpegDecoder::ReadHuffmanTables() {
     return true;
 }
 
-JpegBitReader CJpegDecoder::LoadBits() const {
-    JpegBitReader bits;
-    bits.m_pCur = m_pCur;
-    bits.m_pEnd = m_pEnd;
-    bits.m_bitBuffer = m_bitBuffer;
-    bits.m_nBitsLeft = m_nBitsLeft;
-    bits.m_pMarkerHit = m_pMarkerHit;
-    bits.m_bSerial = m_kernels.m_bSerialHuffman;
-    return bits;
-}
-
-void CJpegDecoder::SaveBits(const JpegBitReader& bits) {
-    m_pCur = bits.m_pCur;
-    m_bitBuffer = bits.m_bitBuffer;
-    m_nBitsLeft = bits.m_nBitsLeft;
-    m_pMarkerHit = bits.m_pMarkerHit;
-}
-
 bool CJpegDecoder::ReadTablesSegment(BYTE code, const BYTE* segment, uint32_t length, uint32_t* read) {
     m_pCur = segment;
     m_pEnd = segment + length;
