@@ -28,6 +28,19 @@ struct JpegHuffTable {
     int32_t m_acLookup[1 << kHuffLookupBits];
 };
 
+// DECODE for the codes longer than the look-up: the length of the code of kHuffLookupBits + 1 ..
+// 16 bits at the top of bits, with its symbol, or 0 when none matches.
+inline int JpegLongCode(const JpegHuffTable& table, uint64_t bits, int32_t& symbol) {
+    for (int length = kHuffLookupBits + 1; length <= 16; ++length) {
+        const int32_t code = static_cast<int32_t>(bits >> (64 - length));
+        if (code <= table.m_maxCode[length - 1]) {
+            symbol = table.m_pValues[table.m_valPtr[length - 1] + code - table.m_minCode[length - 1]];
+            return length;
+        }
+    }
+    return 0;
+}
+
 // The bit state of a scan, copied into a local while a block or a scan is decoded and written
 // back afterwards, so that the hot loops keep it in registers.
 //
@@ -187,16 +200,9 @@ struct JpegBitReader {
 
     // A code of more than kHuffLookupBits bits with 16 bits in the buffer.
     bool DecodeLongCode(const JpegHuffTable& table, int32_t& symbol) {
-        for (int length = kHuffLookupBits + 1; length <= 16; ++length) {
-            const int32_t code = static_cast<int32_t>(m_bitBuffer >> (64 - length));
-            if (code <= table.m_maxCode[length - 1]) {
-                Take(length);
-                symbol = table.m_pValues[table.m_valPtr[length - 1] + code - table.m_minCode[length - 1]];
-                return true;
-            }
-        }
-        Take(16);
-        return false;
+        const int length = JpegLongCode(table, m_bitBuffer, symbol);
+        Take(length ? length : 16);
+        return length != 0;
     }
 
     bool DecodeSerial(const JpegHuffTable& table, int32_t& symbol) {

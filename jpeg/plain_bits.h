@@ -85,14 +85,8 @@ struct JpegPlainBits {
             symbol = static_cast<int32_t>(entry & 0xFF);
             return true;
         }
-        for (int longer = kHuffLookupBits + 1; longer <= 16; ++longer) {
-            const int32_t code = static_cast<int32_t>(m_bitBuffer >> (64 - longer));
-            if (code <= table.m_maxCode[longer - 1]) {
-                Take(longer);
-                symbol = table.m_pValues[table.m_valPtr[longer - 1] + code - table.m_minCode[longer - 1]];
-                return true;
-            }
-        }
-        return false;  // no code of up to 16 bits: damaged data, or a piece started at a wrong bit
+        const int longer = JpegLongCode(table, m_bitBuffer, symbol);
+        Take(longer);
+        return longer != 0;  // none of up to 16 bits: damaged data, or a piece started at a wrong bit
     }
 };
