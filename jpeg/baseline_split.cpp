@@ -360,7 +360,7 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     const size_t byte = static_cast<size_t>(lastPos >> 3);
     const int used_bits = static_cast<int>(lastPos & 7);
     const size_t ffs = static_cast<size_t>(std::lower_bound(stuffed.begin(), stuffed.end(), byte) - stuffed.begin());
-    McuStart start = {scan + byte + ffs, 0, 0, nullptr, {}};
+    McuStart start = {scan + byte + ffs, 0, 0, {}};
     if (used_bits != 0) {
         start.m_bitBuffer = (uint64_t(plainBytes[byte]) << 56) << used_bits;
         start.m_nBitsLeft = 8 - used_bits;
@@ -375,7 +375,7 @@ bool CJpegDecoder::WalkLastMcus(const McuStart& start, uint32_t first, uint32_t 
     m_pCur = start.m_pCur;
     m_bitBuffer = start.m_bitBuffer;
     m_nBitsLeft = start.m_nBitsLeft;
-    m_pMarkerHit = start.m_pMarkerHit;
+    m_pMarkerHit = nullptr;  // the data before the walk's first MCU holds no marker
     for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = start.m_dcPred[i];
     m_nIntervalIndex = 0;
     for (m_nMcuInInterval = first; m_nMcuInInterval <= last; ++m_nMcuInInterval) {

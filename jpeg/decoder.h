@@ -165,7 +165,6 @@ private:
         const BYTE* m_pCur;
         uint64_t m_bitBuffer;
         int m_nBitsLeft;
-        const BYTE* m_pMarkerHit;
         int32_t m_dcPred[3];
     };
     // The end of such a scan: the one-thread walk over MCUs first .. last from start, and the
