@@ -49,7 +49,11 @@ AlbumPicture PictureFromFile(const std::string& pathUtf8);
 // One problem that keeps the album from being made.
 constexpr size_t kNoPicture = static_cast<size_t>(-1);
 struct PackProblem {
+    // A text of the album; the picture itself (its file, the display path, fitting, its name's
+    // Shift_JIS form); the name restoring would give it; its restored name taken by another.
+    enum Kind { kText, kPicture, kName, kClash };
     size_t picture = kNoPicture;  // the picture's index, or kNoPicture for the album's texts
+    Kind kind = kText;
     std::string reason;           // for the picture's row: why, without the file's name
     std::string line;             // for a console: the file (or text) and why, one line
 };

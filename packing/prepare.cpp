@@ -5,6 +5,7 @@
 
 #include "packing/exif.h"
 #include "packing/fit.h"
+#include "packing/paths.h"
 #include "packing/picture_check.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +19,7 @@ std::string Size(uint32_t w, uint32_t h) { return std::to_string(w) + "x" + std:
 }  // namespace
 
 bool ReadPictureFile(const std::string& pathUtf8, std::vector<BYTE>& data, std::string& problem) {
-    const fs::path path = fs::u8path(pathUtf8);
+    const fs::path path = PathFromUtf8(pathUtf8);
     std::error_code ec;
     const uintmax_t size = fs::file_size(path, ec);
     if (ec) { problem = "cannot be read"; return false; }
