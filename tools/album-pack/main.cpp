@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ namespace {
         try {
             std::rethrow_exception(thrown);
         } catch (const std::bad_alloc&) {
+            what = "not enough memory";
+        } catch (const std::length_error&) {  // a size larger than a container can hold here
             what = "not enough memory";
         } catch (const std::exception& e) {
             what = e.what();

@@ -245,6 +245,7 @@ TEST_F(AlbumPackLists, ReadInUtf8OrTheSystemsCodePage) {
     ASSERT_EQ(album.data.nCount, 2u);
     EXPECT_EQ(CStringFromShiftJis(album.Entry(0).name), L"写真");
     EXPECT_EQ(album.Bytes(0), kJpeg);
+    fs::remove_all(m_dir / "out");
     EXPECT_EQ(Pack({broken}), 2);
     EXPECT_EQ(m_err.str(), "album-pack: " + broken.substr(1) +
                                " is neither UTF-8 nor text of this system's code page 932 (line 2 holds byte 0x81);"
