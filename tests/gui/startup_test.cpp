@@ -107,8 +107,10 @@ TEST(Startup, PicturesLargerThanTheWorkArea) {
 }
 
 // The README's --fit recipe for a 1024x768 screen: a camera-sized picture fitted with it makes a
-// window inside the work area (the taskbar left free), with the typical album's frame, and with
-// a caption and a menu bar by the recipe's rule for them (50 pixels less height for each).
+// window inside the work area, with the typical album's frame, and with a caption and a menu bar
+// by the recipe's rule for them (50 pixels less height for each). Wine's virtual desktop has no
+// taskbar (its work area is the whole screen), so the room the recipe leaves for one is not
+// measured here.
 TEST(Startup, FitRecipeGivesAWindowInsideTheScreen) {
     RECT work = {};
     ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
