@@ -62,7 +62,8 @@ void CheckPicture(const std::vector<BYTE>& bytes, const std::string& label, cons
     if (w > kScreenWidth || h > kScreenHeight)
         report.warnings.push_back(label + ": " + Size(w, h) + " is larger than " + Size(kScreenWidth, kScreenHeight) +
                                   "; the viewer shows pictures unscaled, so most screens show only part of it (--fit " +
-                                  Size(kScreenWidth, kScreenHeight) + " scales it down)");
+                                  Size(kFitWidth, kFitHeight) + " scales it down to a window that fits a " +
+                                  Size(kScreenWidth, kScreenHeight) + " screen with its taskbar)");
     if (orientation != 1)
         report.warnings.push_back(label + ": the camera stored it turned (EXIF orientation " +
                                   std::to_string(orientation) +
