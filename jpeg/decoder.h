@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <type_traits>
 
 #include "framework/cstring.h"
 #include "framework/types.h"
@@ -142,7 +142,8 @@ private:
     // False when the scan is better left to the one-thread walk; else *ok is the walk's result.
     bool TryIntervalsAtOnce(uint32_t intervals, bool* ok);
     bool FindIntervalStarts(uint32_t intervals, const BYTE** starts);
-    bool DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts);
+    // False, with nothing changed, without memory for its bookkeeping; else *ok as above.
+    bool DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts, bool* ok);
     // A copy for one thread: the tables, planes and geometry are shared, read only; the bit
     // reader, the predictors and the samples carried from MCU to MCU are its own.
     CJpegDecoder(const CJpegDecoder& scan) = default;
@@ -223,7 +224,12 @@ private:
     void ReleasePlaneRows(uint32_t firstRow, uint32_t endRow) const;
     // work(first, end) over MCU rows [0, rows) in bands on the decode's threads (the bands
     // write disjoint rows); the planes' rows go back as the bands done from the top grow.
-    void RunBands(uint32_t rows, const std::function<void(uint32_t, uint32_t)>& work) const;
+    void RunBands(uint32_t rows, void (*work)(void*, uint32_t, uint32_t), void* context) const;
+    template <typename Work>
+    void RunBands(uint32_t rows, Work&& work) const {
+        using W = std::remove_reference_t<Work>;
+        RunBands(rows, [](void* w, uint32_t first, uint32_t end) { (*static_cast<W*>(w))(first, end); }, &work);
+    }
 
     // Output of frames kept whole (rows.cpp): MCU rows firstRow .. endRow - 1, each on its own;
     // OutputRowsAtOnce spreads them over the decode's threads.
