@@ -198,11 +198,12 @@ private:
     // Scans side by side (progressive_pipeline.cpp): once a walk over the markers has found every
     // scan up to EOI, the scans run on the decode's threads, each following the earlier scans that
     // touch the same coefficients row by row. False when the frame is left to the one-thread walk,
-    // the definition, with the planes as they were; true when every scan decoded as that walk
+    // the definition, with the planes as they were (none without memory to make them again); true
+    // when every scan decoded as that walk
     // would decode it, which leaves the context as the walk would at EOI.
     bool TryScansAtOnce(JpegProgressive& p);
     bool SyncScan(JpegProgressive& p, uint32_t step);
-    void ClearPlanes();  // every coefficient back to zero
+    bool ClearPlanes();  // every coefficient back to zero; false (and no planes) without memory
     int PlaneCount() const;
     size_t PlaneBlocks(int i) const;
     friend struct JpegScanPlan;
