@@ -19,36 +19,6 @@ namespace {
 
 constexpr int kRuns = 3;
 
-// One 16-bit code in each table (sixteen zero bits): DC symbol 0, AC symbol 0x01 (a coefficient
-// of size 1). Every block holds all 63 AC coefficients, the last one +1 and the others -1, so the
-// data is zero bits but one per block: started at a wrong bit, a decoding runs up to a block
-// before that one bit lands inside a code.
-Bytes LongCodes(int width, int height, bool damagedAtFirstBit) {
-    Bytes lengths(16, 0);
-    lengths[15] = 1;
-    JpegWriter w;
-    w.Soi().Dqt(0, 4).Dht(0, 0, lengths, {0x00}).Dht(1, 0, lengths, {0x01}).Sof(0xC0, width, height, {{1, 1, 1, 0}});
-    w.Sos({{1, 0, 0}});
-    BitWriter bits;
-    const int blocks = (width / 8) * (height / 8);
-    for (int b = 0; b < blocks; ++b) {
-        bits.Put(0, 16);
-        for (int k = 1; k < 64; ++k) bits.Put(0, 16).Put(k == 63 ? 1 : 0, 1);
-    }
-    Bytes data = bits.Data();
-    if (damagedAtFirstBit) data[0] |= 0x80;
-    return w.Append(data).Eoi().bytes();
-}
-
-// A grey frame whose scan is `pairs` stuffed FF bytes: no block decodes.
-Bytes StuffedFlood(int width, int height, size_t pairs) {
-    JpegWriter w;
-    w.GreyHeader(0xC0, width, height, 4).Sos({{1, 0, 0}});
-    Bytes flood(2 * pairs);
-    for (size_t i = 0; i < pairs; ++i) flood[2 * i] = 0xFF;
-    return w.Append(flood).Eoi().bytes();
-}
-
 struct Hostile {
     const char* m_pName;
     Bytes m_bytes;
@@ -56,9 +26,9 @@ struct Hostile {
 
 std::vector<Hostile> MakeHostile() {
     std::vector<Hostile> files;
-    files.push_back({"long-codes 1024x1024", LongCodes(1024, 1024, false)});
-    files.push_back({"long-codes cut at bit 0", LongCodes(2048, 2048, true)});
-    files.push_back({"FF 00 x 10 M", StuffedFlood(4096, 4096, size_t(10) << 20)});
+    files.push_back({"long-codes 1024x1024", LongCodesPicture(1024, 1024, false)});
+    files.push_back({"long-codes cut at bit 0", LongCodesPicture(2048, 2048, true)});
+    files.push_back({"FF 00 x 10 M", StuffedFloodPicture(4096, 4096, size_t(10) << 20)});
     return files;
 }
 

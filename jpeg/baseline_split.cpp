@@ -26,11 +26,11 @@
 // - the pass never waits for a guess: it decodes on from where it stands, and looks for the
 //   guess's blocks only once the guess is done;
 // - every bit the pass reached is decoded once more to be stored, as the walk decodes it.
-// With B the bits the walk decodes and S a piece's bits (at most kMaxPieceBytes), a guess
-// decodes at most (kGuessBudget + 1) S bits, at most 1 + 3 B / S pieces are guessed, the pass
-// decodes at most B + S bits and the store B: at most 8 B + 3 S bits on every core where the
-// walk decodes B (and the walk's own work besides when a guess gave up); the transforms and
-// colour stores are the walk's own.
+// With B the bits the walk decodes and S a piece's bits (at most kMaxPieceBytes): the pass
+// completes at most B / S + 1 pieces, so at most 4 + 3 B / S are guessed, each guess decodes at
+// most (kGuessBudget + 1) S bits, the pass B + S, the check of the first bytes and the store B
+// each: at most 9 B + 9 S bits on every core where the walk decodes B (and the walk's own work
+// besides when the scan goes to it). The transforms and colour stores are the walk's own.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -166,6 +166,7 @@ struct Piece {
     uint64_t m_nGuessEnd;
     Growing<Block> m_true;
     size_t m_nSyncedFrom;
+    uint64_t m_nGuessBits = 0;  // the guess's decoding, its failed starts included
 };
 
 // The guess: from the piece's first bit as the MCU's first unit; a block that fails shows the
@@ -183,7 +184,10 @@ void GuessPiece(const Plain& data, const Units& units, Piece& piece, const std::
         uint64_t reached = pos;
         piece.m_guessStop = DecodeBlocks(data, units, pos, unit, piece.m_nStop, piece.m_guess,
                                          [](uint64_t, int) { return false; }, &reached);
-        if (piece.m_guessStop != kFailed) break;
+        if (piece.m_guessStop != kFailed) {
+            spent += pos - from;
+            break;
+        }
         spent += std::max(reached, from + 1) - from;
         if (spent >= budget || ended.load(std::memory_order_relaxed)) {
             if (spent >= budget) gaveUp.store(true, std::memory_order_relaxed);
@@ -194,6 +198,7 @@ void GuessPiece(const Plain& data, const Units& units, Piece& piece, const std::
         pos = std::max(pos, from) + 1;
     }
     piece.m_nGuessEnd = pos;
+    piece.m_nGuessBits = spent;
 }
 
 // Copies the data from `from` up to the first marker or `end` into `to` without its stuffed zero
@@ -323,7 +328,10 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
         // else the blocks that start well before the head's end.
         const bool whole = available <= kCheckBytes || stopped + 1 < headEnd;
         const uint64_t stop = whole ? start.Bits() + 1 : (headSize - kCheckMargin) * 8;  // 4 KiB hold 2 KiB at least
-        const Stop checked = DecodeBlocks(start, units, pos, unit, stop, blocks, [](uint64_t, int) { return false; });
+        uint64_t reached = 0;
+        const Stop checked =
+            DecodeBlocks(start, units, pos, unit, stop, blocks, [](uint64_t, int) { return false; }, &reached);
+        if (m_options.m_pSplitWork) m_options.m_pSplitWork->m_nDecodedBits += checked == kFailed ? reached : pos;
         if (checked == kFailed || checked == kNoMemory) return false;
     }
     BYTE* plainBytes = static_cast<BYTE*>(std::malloc(available + kJpegPlainPadding));
@@ -385,6 +393,7 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     uint64_t found = 0;
     size_t used = 0;
     bool toWalk = false;
+    uint64_t passBits = 0, trueBits = 0;
     auto pass = [&]() {
         uint64_t pos = 0;
         int unit = 0;
@@ -416,7 +425,12 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
                 while (j < guessedCount && guessed[j].m_nPos < at) ++j;
                 return j < guessedCount && guessed[j].m_nPos == at && units.m_class[guessed[j].m_nUnit] == units.m_class[u];
             };
-            const Stop stop = toWalk ? kNoMemory : DecodeBlocks(data, units, pos, unit, piece.m_nStop, piece.m_true, meets);
+            const uint64_t before = pos;
+            uint64_t reached = 0;
+            const Stop stop =
+                toWalk ? kNoMemory : DecodeBlocks(data, units, pos, unit, piece.m_nStop, piece.m_true, meets, &reached);
+            passBits += (stop == kFailed ? std::max(reached, pos) : pos) - before;
+            trueBits = pos;
             if (stop == kNoMemory || toWalk) {
                 toWalk = true;
                 return;
@@ -436,6 +450,7 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
                 found += taken;
                 unit = static_cast<int>((uint64_t(unit) + taken) % uint32_t(n));
                 pos = piece.m_nGuessEnd;
+                trueBits = pos;
                 if (piece.m_guessStop == kAtDataEnd) {
                     ++used;
                     return;
@@ -462,6 +477,13 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
         changed.notify_all();
     };
     pool.ForEach(std::min<size_t>(threads, pieceCount), task, threads);
+    JpegSplitWork* const work = m_options.m_pSplitWork;
+    if (work) {
+        work->m_nTrueBits += trueBits;
+        work->m_nDecodedBits += passBits;
+        work->m_nPieceBits = std::max<uint64_t>(work->m_nPieceBits, uint64_t(pieceBytes) * 8);
+        for (size_t i = 0; i < pieceCount; ++i) work->m_nDecodedBits += pieces[i].m_nGuessBits;
+    }
     if (toWalk) return false;
     // The walk starts at an MCU decoded whole, so that a damaged one after it falls back on the
     // samples the walk itself left: normally the last MCU but two; in damaged or cut data the
@@ -509,6 +531,7 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     // Every MCU before the walk's decoded again, run by run on the threads, from where each run
     // starts, and stored as it goes.
     const uint32_t stored = walked;
+    std::atomic<uint64_t> storeBits(0);
     auto decodeRun = [&](size_t i) {
         const McuRun& run = runs[i];
         const uint32_t end = i + 1 < runCount ? runs[i + 1].m_nFirst : stored;
@@ -524,8 +547,10 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
         };
         int32_t luma[4][64], green[4][64];
         for (uint32_t t = run.m_nFirst; t < end; ++t) StoreMcu(t, load, luma, green);
+        storeBits.fetch_add(bits.Position() - run.m_nPos, std::memory_order_relaxed);
     };
     pool.ForEach(runCount, decodeRun, threads);
+    if (work) work->m_nDecodedBits += storeBits.load();
 
     // The walk takes over where its first MCU starts: the file's byte holding that bit, and the
     // bits of it not yet read, as a reader that fetches one byte at a time would hold them.
