@@ -1,5 +1,6 @@
 #include "maker/app.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "maker/maker_dlg.h"
@@ -8,7 +9,7 @@
 CAlbumMakerApp theApp;
 
 BOOL CAlbumMakerApp::InitInstance() {
-    ::OleInitialize(nullptr);  // the folder dialog and dragging need the apartment
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the folder dialog needs the apartment
     CAlbumMakerDlg dlg;
     int argc = 0;
     if (wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc)) {
@@ -18,6 +19,6 @@ BOOL CAlbumMakerApp::InitInstance() {
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;
-    ::OleUninitialize();
+    ::CoUninitialize();
     return FALSE;
 }

@@ -129,7 +129,8 @@ void CAlbumMakerDlg::LoadPlacement() {
 void CAlbumMakerDlg::SavePlacement() {
     CRegKey key;
     if (key.Create(HKEY_CURRENT_USER, kRegistryKey) != ERROR_SUCCESS) return;
-    WINDOWPLACEMENT placement = {sizeof(placement)};
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
     if (::GetWindowPlacement(m_hWnd, &placement)) {
         const RECT& r = placement.rcNormalPosition;  // the size it has when not minimised or maximised
         key.SetDWORDValue(L"WindowWidth", static_cast<DWORD>(r.right - r.left));

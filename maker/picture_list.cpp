@@ -10,6 +10,7 @@
 #include "framework/win32/winapp.h"
 #include "packing/exif.h"
 #include "packing/picture_list.h"
+#include "packing/viewer_update.h"
 #include "maker/maker_dlg.h"
 #include "maker/resource.h"
 #include "maker/thumbnail.h"
@@ -74,13 +75,9 @@ void CAlbumMakerDlg::AddPaths(const std::vector<CString>& paths) {
             OpenAlbum(CString::FromUtf8(path));
             continue;
         }
-        std::vector<std::string> files;
-        std::string error;
-        if (!GatherPictures({path}, files, error)) {
-            missing.push_back(error);
-            continue;
-        }
-        for (const std::string& file : files) AddPicture(CString::FromUtf8(file));
+        const GatheredPictures gathered = GatherPictures({path});
+        missing.insert(missing.end(), gathered.problems.begin(), gathered.problems.end());
+        for (const std::string& file : gathered.files) AddPicture(CString::FromUtf8(file));
     }
     RecheckNames();
     if (!missing.empty()) {
@@ -97,10 +94,8 @@ void CAlbumMakerDlg::AddPicture(const CString& path) {
 }
 
 void CAlbumMakerDlg::Check(MakerPicture& p) {
-    AlbumDescription one;
-    one.pictures.push_back(p.picture);
     RenderState state;
-    p.report = CheckAlbumPicture(one, 0, m_prepare, &state);
+    p.report = CheckPictureAlone(p.picture, m_prepare, &state);
     p.bytes = p.picture.bytes.empty() ? FileSize(p.picture.source) : p.picture.bytes.size();
     HBITMAP hThumbnail =
         p.report.bOk ? MakeThumbnail(state, p.report.orientation, p.picture.quarterTurns, m_thumbnails) : nullptr;
@@ -133,7 +128,7 @@ void CAlbumMakerDlg::SortPictures(PictureOrder order) {
     CWaitCursor wait;
     if (order == PictureOrder::kName) {
         std::stable_sort(m_pictures.begin(), m_pictures.end(), [](const MakerPicture& a, const MakerPicture& b) {
-            return ExplorerNameLess(a.picture.Label(), b.picture.Label());
+            return PictureNameLess(a.picture.Label(), b.picture.Label());
         });
     } else {
         // Pictures without a date taken keep their order after the others.
@@ -187,12 +182,14 @@ void CAlbumMakerDlg::FillRows() {
 }
 
 void CAlbumMakerDlg::RecheckNames() {
-    // The picture's own check, then what only the whole list shows: names restored to one file.
+    // The picture's own check, then the names, which depend on the whole list and the settings.
     AlbumDescription album = Description();
-    std::vector<std::string> nameProblems = CheckAlbumNames(album);
+    std::vector<PictureReport> reports;
+    for (const MakerPicture& p : m_pictures) reports.push_back(p.report);
+    std::vector<std::string> nameProblems = CheckAlbumNames(album, reports);
     for (size_t i = 0; i < m_pictures.size(); ++i) {
         std::string problem = m_pictures[i].report.problem;
-        if (i < nameProblems.size() && !nameProblems[i].empty() && problem.find(nameProblems[i]) == std::string::npos)
+        if (i < nameProblems.size() && !nameProblems[i].empty())
             problem += (problem.empty() ? "" : "; ") + nameProblems[i];
         m_pictures[i].problem = CString::FromUtf8(problem);
     }
@@ -264,4 +261,22 @@ void CAlbumMakerDlg::OnDragMouseUp(int x, int y) {
     m_list.GetClientRect(&client);
     if (nTarget < 0 && point.y < client.top) nTarget = 0;
     MoveSelectedBefore(nTarget);
+}
+
+BOOL CAlbumMakerDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const NMHDR* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (wParam != IDC_PICTURE_LIST) return CDialog::OnNotify(wParam, lParam, pResult);
+    switch (pHeader->code) {
+    case LVN_BEGINDRAG:
+        OnBeginDrag();
+        *pResult = 0;
+        return TRUE;
+    case LVN_KEYDOWN:
+        // Del removes the selected pictures, as in Explorer.
+        if (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_DELETE) OnRemove();
+        *pResult = 0;
+        return TRUE;
+    default:
+        return CDialog::OnNotify(wParam, lParam, pResult);
+    }
 }

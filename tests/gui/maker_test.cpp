@@ -162,7 +162,7 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
 
     // album-pack with the same choices writes the same blocks.
     const std::wstring blocks = dir + L"\\blocks";
-    ASSERT_EQ(Run(BinDir() + L"\\album-pack.exe",
+    ASSERT_EQ(::Run(BinDir() + L"\\album-pack.exe",
                   {L"--caption", L"on", L"--advance", L"8", L"--comment-title", L"summer", L"-o", blocks,
                    input + L"\\a.bmp", input + L"\\c.bmp", input + L"\\b.bmp"},
                   dir),
