@@ -313,6 +313,7 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     const uint64_t most = uint64_t(m_nTotalMcus) * uint32_t(n) * 512;
     const size_t available = static_cast<size_t>(std::min<uint64_t>(uint64_t(m_pEnd - scan), most));
     const BYTE* const end = scan + available;
+    uint64_t checkedBits = 0;
     // First the start of the data on its own: data that fails there (damaged at its first bits,
     // or no data at all) goes to the walk before the whole copy is paid for.
     {
@@ -331,8 +332,12 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
         uint64_t reached = 0;
         const Stop checked =
             DecodeBlocks(start, units, pos, unit, stop, blocks, [](uint64_t, int) { return false; }, &reached);
+        checkedBits = pos;  // true blocks, decoded in order from the start
         if (m_options.m_pSplitWork) m_options.m_pSplitWork->m_nDecodedBits += checked == kFailed ? reached : pos;
-        if (checked == kFailed || checked == kNoMemory) return false;
+        if (checked == kFailed || checked == kNoMemory) {
+            if (m_options.m_pSplitWork) m_options.m_pSplitWork->m_nTrueBits += checkedBits;
+            return false;
+        }
     }
     BYTE* plainBytes = static_cast<BYTE*>(std::malloc(available + kJpegPlainPadding));
     if (!plainBytes) return false;
@@ -479,7 +484,7 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     pool.ForEach(std::min<size_t>(threads, pieceCount), task, threads);
     JpegSplitWork* const work = m_options.m_pSplitWork;
     if (work) {
-        work->m_nTrueBits += trueBits;
+        work->m_nTrueBits += std::max(trueBits, checkedBits);
         work->m_nDecodedBits += passBits;
         work->m_nPieceBits = std::max<uint64_t>(work->m_nPieceBits, uint64_t(pieceBytes) * 8);
         for (size_t i = 0; i < pieceCount; ++i) work->m_nDecodedBits += pieces[i].m_nGuessBits;
