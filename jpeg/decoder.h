@@ -4,6 +4,7 @@
 // decoding as it goes. Private to jpeg/: the rest of the program calls jpeg/jpeg.h.
 #pragma once
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -99,7 +100,11 @@ public:
     // nothing was written; the same decode with 32-bit planes gives the result (JpegDecode).
     bool NeedsWidePlanes() const { return m_bNeedsWidePlanes; }
     uint32_t Shown() const { return m_nShown; }
-    const JpegDecodeReport& Report() const { return m_report; }
+    JpegDecodeReport Report() const {
+        JpegDecodeReport r = m_report;
+        r.m_bNoMemory = m_noMemory.m_bSet.load(std::memory_order_relaxed);
+        return r;
+    }
 
     // The seam for tests: one DHT (0xC4) or DQT (0xDB) segment, its bytes from the length field
     // on, read on its own as the decode reads it; *read receives the bytes it took. Then the
@@ -254,6 +259,16 @@ private:
     uint32_t m_nShownBefore;
     bool m_bNeedsWidePlanes;
     JpegDecodeReport m_report;
+    // Set where an allocation the picture needs fails, from any of the decode's threads; a copy
+    // for a thread starts with its own.
+    struct Flag {
+        std::atomic<bool> m_bSet{false};
+        Flag() = default;
+        Flag(const Flag&) {}
+        Flag& operator=(const Flag&) = delete;
+    };
+    mutable Flag m_noMemory;
+    void NoMemory() const { m_noMemory.m_bSet.store(true, std::memory_order_relaxed); }
     const BYTE* m_pEnd;
     const BYTE* m_pCur;
     BYTE* m_pOut;

@@ -42,6 +42,9 @@ struct JpegDecodeReport {
     bool m_bWroteRows = false;
     // The decode showed a message box of its own (a repeated run counts the first run's).
     bool m_bSaidWhy = false;
+    // Memory the decode needed could not be had: the pixels hold less of the picture than the
+    // file does, whatever was written, so the picture must not be shown as the file's.
+    bool m_bNoMemory = false;
 };
 
 // Reads the frame header; on success stores the MCU-rounded size in info.

@@ -43,6 +43,7 @@ bool CJpegDecoder::AllocatePlanes(bool narrow) {
         m_planes.m_nRowBlocks[i] = (i < m_nComponents ? m_pFrameComponents[i].m_nH : 1u) * m_planes.m_nMcusPerRow;
         m_planes.m_pBlocks[i] = NewPlane(PlaneBlocks(i), narrow ? sizeof(int16_t) : sizeof(int32_t));
         if (!m_planes.m_pBlocks[i]) {
+            NoMemory();
             FreePlanes();
             return false;
         }
