@@ -36,12 +36,14 @@ bool CJpegDecoder::AllocatePlanes(bool narrow) {
     FreePlanes();
     m_planes.m_bNarrow = narrow;
     m_planes.m_bOverflow = false;
+    for (bool& wide : m_planes.m_bWide) wide = false;
     m_planes.m_nMcusPerRow = JpegCeilDiv(m_nWidth, 8u * m_nMaxH);
     m_planes.m_nMcuRows = JpegCeilDiv(m_nHeight, 8u * m_nMaxV);
     for (int i = 0; i < PlaneCount(); ++i) {
         m_planes.m_nRowBlocks[i] = (i < m_nComponents ? m_pFrameComponents[i].m_nH : 1u) * m_planes.m_nMcusPerRow;
         m_planes.m_pBlocks[i] = NewPlane(PlaneBlocks(i), narrow ? sizeof(int16_t) : sizeof(int32_t));
         if (!m_planes.m_pBlocks[i]) {
+            NoMemory();
             FreePlanes();
             return false;
         }
@@ -56,10 +58,27 @@ size_t CJpegDecoder::PlaneBlocks(int i) const {
     return size_t(m_planes.m_nRowBlocks[i]) * v * m_planes.m_nMcuRows;
 }
 
-void CJpegDecoder::ClearPlanes() {
+// Fresh planes rather than cleared ones: the system's zero pages cost only where a scan writes,
+// so a frame whose scans wrote little costs little (clearing would touch every page).
+bool CJpegDecoder::ClearPlanes() {
+    const bool dequantised = m_planes.m_bDequantised;
+    if (!AllocatePlanes(m_planes.m_bNarrow)) return false;
+    m_planes.m_bDequantised = dequantised;
+    return true;
+}
+
+bool CJpegDecoder::PlanesHoldACoefficient() const {
     const size_t coefBytes = m_planes.m_bNarrow ? sizeof(int16_t) : sizeof(int32_t);
-    for (int i = 0; i < PlaneCount(); ++i) std::memset(m_planes.m_pBlocks[i], 0, PlaneBlocks(i) * 64 * coefBytes);
-    m_planes.m_bOverflow = false;
+    for (int i = 0; i < PlaneCount(); ++i) {
+        const BYTE* plane = static_cast<const BYTE*>(m_planes.m_pBlocks[i]);
+        const size_t bytes = PlaneBlocks(i) * 64 * coefBytes;  // a multiple of 8
+        for (size_t at = 0; at < bytes; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, plane + at, sizeof word);
+            if (word) return true;
+        }
+    }
+    return false;
 }
 
 void CJpegDecoder::FreePlanes() {
@@ -78,8 +97,11 @@ int32_t CJpegDecoder::DecodeProgressive() {
     bool ranOut = false;
     // The scans on every core when the file allows; else, or when that fails, one after another.
     const bool atOnce = TryScansAtOnce(p);
+    if (!m_planes.m_pBlocks[0]) return 0;  // no memory for the planes again
+    bool scanWhole = atOnce;
     while (!atOnce) {
         if (!DecodeProgressiveScan(p)) break;
+        scanWhole = true;
         const WalkResult walk = WalkToNextScan(p);
         if (walk == kNextScan) continue;
         ranOut = walk == kRanOut;
@@ -92,6 +114,9 @@ int32_t CJpegDecoder::DecodeProgressive() {
     }
 
     const uint32_t perRow = m_planes.m_nMcusPerRow, rows = m_planes.m_nMcuRows;
+    // The whole picture is output, from the coefficients the scans reached; when no scan got
+    // through and none of them holds a value, it shows nothing of the file.
+    m_report.m_bWroteRows = scanWhole || PlanesHoldACoefficient();
     if (m_bRowOutput) {
         OutputRowsAtOnce(rows);
         FreePlanes();

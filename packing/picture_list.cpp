@@ -47,6 +47,15 @@ void AddFolder(const std::string& folder, GatheredPictures& out) {
                            " neither BMP nor JPEG: " + NamesList(leftOut));
 }
 
+}  // namespace
+
+bool PictureNameLess(const std::string& a, const std::string& b) {
+    return CompareNamesLogically(CString::FromUtf8(PathToUtf8(PathFromUtf8(a).filename())),
+                                 CString::FromUtf8(PathToUtf8(PathFromUtf8(b).filename()))) < 0;
+}
+
+namespace {
+
 // A file or a folder; a list only where allowLists. within: " (LIST, line N)" for a path a list
 // gave, for its problems.
 void Add(const std::string& path, bool allowLists, const std::string& within, GatheredPictures& out);

@@ -16,6 +16,10 @@ struct GatheredPictures {
 // Whether the first bytes of a file are those of a BMP ("BM") or a JPEG (FF D8) file.
 bool LooksLikePicture(const unsigned char* head, size_t length);
 
+// The order a folder gives its pictures, and a list sorted by name: Explorer's order
+// (name_order.h) of their file names (the last part of each UTF-8 path).
+bool PictureNameLess(const std::string& a, const std::string& b);
+
 // UTF-8 paths in, every one gathered. Problems: "no such file: P" for a path that does not exist,
 // "not a file: P" for one that is neither a file nor a folder (or a folder given as a list), why a
 // list or folder could not be read, each line of a list naming the list and the line; and "no

@@ -119,7 +119,8 @@ int RunAlbumPack(const std::vector<std::string>& args, std::ostream& out, std::o
     for (const std::string& file : gathered.files) album.pictures.push_back(PictureFromFile(file));
     // Pictures that exist are checked even when others are missing: every problem in one run.
     ProgressLine progress(err, bErrIsTerminal, options.prepare.fitWidth ? "checked and fitted" : "checked");
-    const PackResult blocks = album.pictures.empty() ? PackResult() : MakeAlbumBlocks(album, options.prepare, std::ref(progress));
+    const PackResult blocks =
+        album.pictures.empty() ? PackResult() : MakeAlbumBlocks(album, options.prepare, std::ref(progress));
     progress.Clear();
     for (const std::string& warning : blocks.warnings) err << "album-pack: warning: " << warning << "\n";
     for (const PackProblem& problem : blocks.problems)
