@@ -2,8 +2,12 @@
 // one place.
 //   AlbumDescription      the album as a person chooses it: UTF-8 texts, the eight setting words,
 //                         pictures as files or bytes, in album order
-//   GatherPictures        files, folders and @lists into picture files (picture_list.h)
+//   GatherPictures        files, folders (BMP and JPEG files by content, in Explorer's order:
+//                         name_order.h) and @lists (UTF-8, or the system's code page on
+//                         Windows: list_text.h; relative to the list's folder) into picture
+//                         files, every problem and what folders left out (picture_list.h)
 //   CheckAlbumPicture     one picture through the viewer's display path, on adding it
+//                         (CheckPictureAlone without its name, CheckAlbumNames over a list)
 //   MakeAlbumBlocks       every picture checked (and fitted), every text and name checked, every
 //                         problem reported with its picture; then the two blocks. Progress after
 //                         each picture, and a stop between pictures
