@@ -9,8 +9,10 @@
 // after another application took the system palette, the probe reads from the system palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "imaging/halftone.h"
 #include "imaging/render.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/bmp_builder.h"
@@ -149,6 +151,105 @@ TEST(Pixels, LongerHeadersAndTopDownRowsShowAsTheClassicFile) {
         EXPECT_EQ(Compare(viewer, state, c.name), 0);
         viewer.Command(kNext);
     }
+}
+
+// The picture averaged down to w x h by our own reference: each result is the mean of the area
+// it covers, partly covered pixels by the share they cover, rounded to the nearest.
+std::vector<uint32_t> AreaAverage(const std::vector<uint32_t>& pixels, int pw, int ph, int w, int h) {
+    std::vector<uint32_t> out;
+    const double sx = double(pw) / w, sy = double(ph) / h;
+    for (int Y = 0; Y < h; ++Y) {
+        const double y0 = Y * sy, y1 = (Y + 1) * sy;
+        for (int X = 0; X < w; ++X) {
+            const double x0 = X * sx, x1 = (X + 1) * sx;
+            double sum[3] = {0, 0, 0};
+            for (int y = int(y0); y < ph && y < y1; ++y) {
+                const double wy = std::min<double>(y + 1, y1) - std::max<double>(y, y0);
+                for (int x = int(x0); x < pw && x < x1; ++x) {
+                    const double weight = wy * (std::min<double>(x + 1, x1) - std::max<double>(x, x0));
+                    const uint32_t c = pixels[size_t(y) * pw + x];
+                    for (int i = 0; i < 3; ++i) sum[i] += weight * (c >> (8 * i) & 0xFF);
+                }
+            }
+            uint32_t c = 0;
+            for (int i = 0; i < 3; ++i) c |= uint32_t(sum[i] / (sx * sy) + 0.5) << (8 * i);
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// On a 256-colour screen a picture shown scaled is dithered to the halftone palette as a 24-bit
+// picture is, its rows bottom-up.
+std::vector<uint32_t> Halftoned(const std::vector<uint32_t>& pixels, int w, int h) {
+    const uint32_t stride = (3 * w + 3) / 4 * 4, stride8 = (w + 3) / 4 * 4;
+    std::vector<BYTE> rows(size_t(stride) * h), indices(size_t(stride8) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int i = 0; i < 3; ++i) rows[size_t(h - 1 - y) * stride + 3 * x + i] = BYTE(pixels[size_t(y) * w + x] >> (8 * i));
+    HalftoneDither(rows.data(), indices.data(), w, h, stride, stride8);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const BYTE* c = kHalftonePalette[indices[size_t(h - 1 - y) * stride8 + x]];
+            out.push_back(uint32_t(c[0]) << 16 | c[1] << 8 | c[2]);
+        }
+    return out;
+}
+
+// A picture larger than the work area is shown whole: the window inside the work area with the
+// limiting side filling it, the client area of the picture's proportions, and on it the display
+// path's picture averaged down by the reference above: on a true-colour screen every channel
+// within 1 of it (rounding), on a 256-colour screen that average dithered to the halftone palette,
+// all but a few pixels (where the mean lies at a rounding tie the dither may take the other
+// level). Moved to a monitor of another DPI, whose suggestion is larger than the work area, it is
+// scaled again to fit there.
+TEST(Pixels, LargerThanTheWorkAreaShownWhole) {
+    const TestPicture pictures[] = {MakeBmp(L"big.bmp", 2400, 1800, 7), MakeBmp(L"wide.bmp", 6000, 400, 8)};
+    std::wstring exe = PackAlbum(TestDir(), {pictures[0], pictures[1]}, {L"--advance", L"0"}, ProbeExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    RECT work = {};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    RenderState state;
+    state.nScreenBits = ScreenBits();
+    auto expectWhole = [&](const TestPicture& picture, const std::wstring& name) {
+        RECT window = viewer.Window(), client = viewer.Client();
+        EXPECT_GE(window.left, work.left);
+        EXPECT_GE(window.top, work.top);
+        EXPECT_LE(window.right, work.right);
+        EXPECT_LE(window.bottom, work.bottom);
+        const int w = Width(client), h = Height(client);
+        const bool bWidthLimits = Width(window) == Width(work);
+        EXPECT_TRUE(bWidthLimits || Height(window) == Height(work)) << "window " << Width(window) << "x"
+                                                                    << Height(window) << " could be larger";
+        const double share = bWidthLimits ? double(w) * picture.height / picture.width
+                                          : double(h) * picture.width / picture.height;
+        const int side = bWidthLimits ? h : w;
+        EXPECT_TRUE(side <= share && share - side < 1) << "client " << w << "x" << h;
+        if (w <= 0 || h <= 0) return;
+        std::vector<uint32_t> expected =
+            AreaAverage(DisplayedPixels(state), picture.width, picture.height, w, h);
+        if (state.nScreenBits == 8) {
+            int nDifferent = CompareClientOnPaletteScreen(viewer, Halftoned(expected, w, h), name);
+            EXPECT_LE(nDifferent, w * h / 1000) << "of " << w * h;
+        } else {
+            EXPECT_EQ(CompareClient(viewer, expected, name, 1), 0);
+        }
+    };
+    for (int i = 0; i < 2; ++i) {
+        const TestPicture& picture = pictures[i];
+        SCOPED_TRACE(Utf8(picture.fileName));
+        ASSERT_EQ(RenderPicture(&state, picture.bytes.data(), static_cast<uint32_t>(picture.bytes.size())), 1);
+        if (i) viewer.Command(kNext);
+        expectWhole(picture, picture.fileName.substr(0, picture.fileName.size() - 4));
+    }
+    RECT window = viewer.Window();
+    RECT suggested = {window.left, window.top, window.left + Width(window) * 3 / 2, window.top + Height(window) * 3 / 2};
+    viewer.SendWithData(WM_DPICHANGED, MAKEWPARAM(144, 144), &suggested, sizeof suggested);
+    SCOPED_TRACE("at 144 dpi");
+    expectWhole(pictures[1], L"dpi");
 }
 
 // Wine maps colours once per palette and keeps entries another palette took, so that the viewer
