@@ -162,12 +162,12 @@ TEST(Startup, PicturesLargerThanTheWorkArea) {
             // Dragged, the scaled window moves by the mouse's travel and keeps its size.
             RECT before = viewer.Window();
             POINT from = viewer.ScreenPoint(50, 40);
-            MouseDrag(from, {from.x - 60, from.y - 30});
+            MouseDrag(from, {from.x + 60, from.y + 30});
             MouseMoveTo({0, 0});
             ASSERT_EQ(viewer.WaitButtons(2).size(), 2u);
             RECT after = viewer.Window();
-            EXPECT_EQ(after.left - before.left, -60);
-            EXPECT_EQ(after.top - before.top, -30);
+            EXPECT_EQ(after.left - before.left, 60);
+            EXPECT_EQ(after.top - before.top, 30);
             EXPECT_EQ(Width(after), Width(before));
             EXPECT_EQ(Height(after), Height(before));
             viewer.Send(WM_SYSCOMMAND, IDM_SYS_CENTRE);
