@@ -163,9 +163,10 @@ int CompareClient(const CViewer& viewer, const std::vector<uint32_t>& expected, 
 
 // On a screen of 256 colours, what the screen shows is the expectation's colours as the screen
 // shows them (its colours are the display bitmap's colour table, at most 256). Compares the
-// viewer's own read-back with that, as CompareClient does; returns how many pixels differ.
+// viewer's own read-back with that, as CompareClient does; returns how many pixels differ (waiting
+// for painting until no more than nAllowed do).
 int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32_t>& expected,
-                                 const std::wstring& name);
+                                 const std::wstring& name, int nAllowed = 0);
 // A number after "name " in a probe report, -1 when absent.
 int ReportValue(const std::string& report, const std::string& name);
 

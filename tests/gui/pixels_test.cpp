@@ -14,12 +14,14 @@
 
 #include "imaging/halftone.h"
 #include "imaging/render.h"
+#include "tests/gui/dialog_support.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/bmp_builder.h"
 
 namespace {
 
-constexpr UINT kNext = 32777, kStopAutoAdvance = 32789;
+constexpr UINT kNext = 32777, kStopAutoAdvance = 32789, kComment = 32781;
+constexpr int kFileInfo = 1009;
 
 int ScreenBits() {
     HDC hScreen = ::GetDC(nullptr);
@@ -205,8 +207,23 @@ std::vector<uint32_t> Halftoned(const std::vector<uint32_t>& pixels, int w, int 
 // level). Moved to a monitor of another DPI, whose suggestion is larger than the work area, it is
 // scaled again to fit there.
 TEST(Pixels, LargerThanTheWorkAreaShownWhole) {
-    const TestPicture pictures[] = {MakeBmp(L"big.bmp", 2400, 1800, 7), MakeBmp(L"wide.bmp", 6000, 400, 8)};
-    std::wstring exe = PackAlbum(TestDir(), {pictures[0], pictures[1]}, {L"--advance", L"0"}, ProbeExe());
+    // The third, of 200 colours, is shown through its own palette at its real size; scaled, on a
+    // 256-colour screen, through the halftone palette.
+    BmpSpec colours;
+    colours.width = 1100;
+    colours.height = 300;
+    colours.bitCount = 8;
+    for (uint32_t i = 0; i < 200; ++i) colours.colours.push_back(i * 0x030507u % 0x1000000u);
+    colours.clrUsed = 200;
+    for (uint32_t y = 0; y < 300; ++y)
+        for (uint32_t x = 0; x < 1100; ++x) colours.pixels.push_back(BYTE((x / 3 + y * 7 + (x ^ y) % 5) % 200));
+    TestPicture indexed;
+    indexed.fileName = L"colours.bmp";
+    indexed.bytes = MakeBmp(colours);
+    indexed.width = 1100;
+    indexed.height = 300;
+    const TestPicture pictures[] = {MakeBmp(L"big.bmp", 2400, 1800, 7), MakeBmp(L"wide.bmp", 6000, 400, 8), indexed};
+    std::wstring exe = PackAlbum(TestDir(), {pictures[0], pictures[1], pictures[2]}, {L"--advance", L"0"}, ProbeExe());
     ASSERT_FALSE(exe.empty());
     CViewer viewer;
     ASSERT_TRUE(viewer.Start(exe));
@@ -232,24 +249,36 @@ TEST(Pixels, LargerThanTheWorkAreaShownWhole) {
         std::vector<uint32_t> expected =
             AreaAverage(DisplayedPixels(state), picture.width, picture.height, w, h);
         if (state.nScreenBits == 8) {
-            int nDifferent = CompareClientOnPaletteScreen(viewer, Halftoned(expected, w, h), name);
-            EXPECT_LE(nDifferent, w * h / 1000) << "of " << w * h;
+            const int nAllowed = w * h / 1000;
+            EXPECT_LE(CompareClientOnPaletteScreen(viewer, Halftoned(expected, w, h), name, nAllowed), nAllowed)
+                << "of " << w * h;
         } else {
             EXPECT_EQ(CompareClient(viewer, expected, name, 1), 0);
         }
     };
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const TestPicture& picture = pictures[i];
         SCOPED_TRACE(Utf8(picture.fileName));
         ASSERT_EQ(RenderPicture(&state, picture.bytes.data(), static_cast<uint32_t>(picture.bytes.size())), 1);
         if (i) viewer.Command(kNext);
         expectWhole(picture, picture.fileName.substr(0, picture.fileName.size() - 4));
+        if (i) continue;
+        // The comment's facts are the picture's own.
+        HWND hComment = OpenDialog(viewer, kComment, L"画像作者からのコメント");
+        ASSERT_NE(hComment, nullptr);
+        std::wstring bytes = std::to_wstring(picture.bytes.size());
+        for (size_t at = bytes.size(); at > 3; at -= 3) bytes.insert(at - 3, L",");
+        EXPECT_EQ(ControlText(hComment, kFileInfo), L"縦：1,800。横：2,400。サイズ：" + bytes + L"バイト");
+        ::PostMessageW(hComment, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitGone(hComment));
     }
+    viewer.Command(kNext);  // round to the first page
+    ASSERT_EQ(RenderPicture(&state, pictures[0].bytes.data(), static_cast<uint32_t>(pictures[0].bytes.size())), 1);
     RECT window = viewer.Window();
     RECT suggested = {window.left, window.top, window.left + Width(window) * 3 / 2, window.top + Height(window) * 3 / 2};
     viewer.SendWithData(WM_DPICHANGED, MAKEWPARAM(144, 144), &suggested, sizeof suggested);
     SCOPED_TRACE("at 144 dpi");
-    expectWhole(pictures[1], L"dpi");
+    expectWhole(pictures[0], L"dpi");
 }
 
 // Wine maps colours once per palette and keeps entries another palette took, so that the viewer

@@ -8,7 +8,7 @@
 #include "tests/gui/gui_support.h"
 
 int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32_t>& expected,
-                                 const std::wstring& name) {
+                                 const std::wstring& name, int nAllowed) {
     std::vector<uint32_t> colours;
     for (uint32_t colour : expected)
         if (std::find(colours.begin(), colours.end(), colour) == colours.end()) colours.push_back(colour);
@@ -19,7 +19,7 @@ int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32
     std::vector<uint32_t> shownColours(expected.size()), pixels;
     std::vector<std::pair<uint32_t, uint32_t>> shown;
     int nDifferent = static_cast<int>(expected.size());
-    for (int i = 0; i < 30 && nDifferent; ++i) {  // painting may lag
+    for (int i = 0; i < 30 && nDifferent > nAllowed; ++i) {  // painting may lag
         if (!viewer.Capture(colours, &pixels, &shown) || pixels.size() != expected.size()) continue;
         nDifferent = 0;
         for (size_t j = 0; j < expected.size(); ++j) {
@@ -27,7 +27,7 @@ int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32
             shownColours[j] = it == shown.end() ? 0xFFFFFFFF : it->second;
             nDifferent += pixels[j] != shownColours[j];
         }
-        if (nDifferent) ::Sleep(100);
+        if (nDifferent > nAllowed) ::Sleep(100);
     }
     if (nDifferent) {
         RECT client = viewer.Client();

@@ -73,8 +73,9 @@ bool PreparePicture(const std::string& path, const PrepareOptions& o, PreparedPi
     }
     if (w > kScreenWidth || h > kScreenHeight)
         out.warnings.push_back(path + ": " + Size(w, h) + " is larger than " + Size(kScreenWidth, kScreenHeight) +
-                               "; the viewer shows pictures unscaled, so most screens show only part of it (--fit " +
-                               Size(kScreenWidth, kScreenHeight) + " scales it down)");
+                               "; the viewer shows it scaled down on smaller screens and decodes it whole at every "
+                               "page (--fit " +
+                               Size(kScreenWidth, kScreenHeight) + " stores it at that size)");
     if (orientation != 1)
         out.warnings.push_back(path + ": the camera stored it turned (EXIF orientation " + std::to_string(orientation) +
                                "); the viewer shows it as stored, sideways or mirrored (--fit turns it upright)");
