@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "framework/thread_pool.h"
+
 namespace {
 
 // A bitfield mask's field, widened or narrowed to 8 bits.
@@ -94,6 +96,9 @@ BYTE Mean(uint64_t sum, uint64_t total, double inverse) {
     return static_cast<BYTE>(q);
 }
 
+// A band of result rows on a thread of its own covers at least this many source pixels.
+constexpr uint64_t kPixelsPerBand = 1u << 18;
+
 }  // namespace
 
 void ScaledSize(uint32_t width, uint32_t height, uint32_t maxWidth, uint32_t maxHeight, uint32_t* outWidth,
@@ -141,8 +146,82 @@ void DibRowToBgr(const DibInfo& bmi, const BYTE* row, uint32_t width, BYTE* bgr)
     }
 }
 
+namespace {
+
+// What one band of result rows needs of its own.
+struct BandBuffers {
+    std::unique_ptr<BYTE[]> converted;   // a source row as blue, green, red (not for 24 bits)
+    std::unique_ptr<uint64_t[]> rowSums;  // a source row summed across into result columns
+    std::unique_ptr<uint64_t[]> sums;     // two result rows being summed down
+};
+
+struct ScaleJob {
+    const DibInfo* bmi;
+    const BYTE* bits;
+    uint32_t stride, rows, width, height;
+    BYTE* out;
+    uint32_t outStride, outWidth, outHeight;
+    const Share* across;
+    const Share* down;
+};
+
+// Result rows [first, end): every source row that overlaps them, each summed across once.
+void ScaleBand(const ScaleJob& job, BandBuffers& buffers, uint32_t first, uint32_t end) {
+    const size_t samples = size_t(job.outWidth) * 3;
+    // Each result sums width x height weights: the source row's weights across (outWidth a
+    // pixel) times its rows' weights down (outHeight a row).
+    const uint64_t total = uint64_t(job.width) * job.height;
+    const double inverse = 1.0 / static_cast<double>(total);
+    uint64_t* current = buffers.sums.get();  // result row y
+    uint64_t* next = current + samples;      // and y + 1
+    uint64_t* rowSums = buffers.rowSums.get();
+    std::fill(current, current + 2 * samples, 0);
+    uint32_t y = first;
+    auto emit = [&]() {
+        BYTE* dst = job.out + size_t(job.outHeight - 1 - y) * job.outStride;
+        for (size_t i = 0; i < samples; ++i) dst[i] = Mean(current[i], total, inverse);
+    };
+    for (uint64_t sy = uint64_t(first) * job.height / job.outHeight; sy < job.height; ++sy) {
+        const Share& s = job.down[sy];
+        if (s.first >= end) break;
+        const BYTE* src = job.bits + size_t(job.rows - 1 - sy) * job.stride;
+        if (buffers.converted) {
+            DibRowToBgr(*job.bmi, src, job.width, buffers.converted.get());
+            src = buffers.converted.get();
+        }
+        std::fill(rowSums, rowSums + samples, 0);
+        for (uint32_t sx = 0; sx < job.width; ++sx, src += 3) {
+            const Share& a = job.across[sx];
+            uint64_t* column = rowSums + size_t(a.first) * 3;
+            const uint32_t rest = job.outWidth - a.weight;
+            for (int c = 0; c < 3; ++c) column[c] += uint64_t(a.weight) * src[c];
+            if (rest)
+                for (int c = 0; c < 3; ++c) column[3 + c] += uint64_t(rest) * src[c];
+        }
+        const uint64_t rest = job.outHeight - s.weight;
+        if (s.first < first) {  // shared with the band above: only its part below counts here
+            for (size_t i = 0; i < samples; ++i) current[i] += rest * rowSums[i];
+            continue;
+        }
+        while (s.first > y) {
+            emit();
+            ++y;
+            std::swap(current, next);
+            std::fill(next, next + samples, 0);
+        }
+        for (size_t i = 0; i < samples; ++i) {
+            current[i] += s.weight * rowSums[i];
+            next[i] += rest * rowSums[i];
+        }
+    }
+    emit();
+}
+
+}  // namespace
+
 bool ScaleDownDib(const DibInfo& bmi, const BYTE* bits, uint32_t stride, uint32_t rows, uint32_t width,
-                  uint32_t height, BYTE* out, uint32_t outStride, uint32_t outWidth, uint32_t outHeight) {
+                  uint32_t height, BYTE* out, uint32_t outStride, uint32_t outWidth, uint32_t outHeight,
+                  unsigned maxThreads) {
     const DibHeader& h = bmi.bmiHeader;
     uint32_t rowBytes = 0, outRowBytes = 0, unused = 0;
     if (!bits || !out || !CanRead(h) || h.biWidth <= 0 || width > uint32_t(h.biWidth) || height > rows ||
@@ -151,55 +230,36 @@ bool ScaleDownDib(const DibInfo& bmi, const BYTE* bits, uint32_t stride, uint32_
         !DibSize(outWidth, 1, 24, &outRowBytes, &unused) || outStride < outRowBytes) {
         return false;
     }
+    CThreadPool& pool = CThreadPool::Shared();
+    const unsigned threads = maxThreads == 0 || maxThreads > pool.Threads() ? pool.Threads() : maxThreads;
+    uint64_t parts = uint64_t(width) * height / kPixelsPerBand;
+    if (parts > threads) parts = threads;
+    if (parts > outHeight) parts = outHeight;
+    if (parts < 1) parts = 1;
+
+    // All working memory first: a failure writes nothing.
     const size_t samples = size_t(outWidth) * 3;
     std::unique_ptr<Share[]> across(new (std::nothrow) Share[width]);
     std::unique_ptr<Share[]> down(new (std::nothrow) Share[height]);
-    std::unique_ptr<BYTE[]> converted(h.biBitCount == 24 ? nullptr : new (std::nothrow) BYTE[size_t(width) * 3]);
-    std::unique_ptr<uint64_t[]> rowSums(new (std::nothrow) uint64_t[samples]);
-    std::unique_ptr<uint64_t[]> sums(new (std::nothrow) uint64_t[2 * samples]);
-    if (!across || !down || (h.biBitCount != 24 && !converted) || !rowSums || !sums) return false;
+    std::unique_ptr<BandBuffers[]> bands(new (std::nothrow) BandBuffers[parts]);
+    if (!across || !down || !bands) return false;
+    for (uint64_t i = 0; i < parts; ++i) {
+        BandBuffers& b = bands[i];
+        if (h.biBitCount != 24) b.converted.reset(new (std::nothrow) BYTE[size_t(width) * 3]);
+        b.rowSums.reset(new (std::nothrow) uint64_t[samples]);
+        b.sums.reset(new (std::nothrow) uint64_t[2 * samples]);
+        if ((h.biBitCount != 24 && !b.converted) || !b.rowSums || !b.sums) return false;
+    }
     Shares(width, outWidth, across.get());
     Shares(height, outHeight, down.get());
 
-    // Each result row sums width x height weights: the source row's weights across (outWidth a
-    // pixel) times its rows' weights down (outHeight a row).
-    const uint64_t total = uint64_t(width) * height;
-    const double inverse = 1.0 / static_cast<double>(total);
-    uint64_t* current = sums.get();  // the result row being summed
-    uint64_t* next = current + samples;
-    std::fill(current, current + 2 * samples, 0);
-    uint32_t y = 0;  // the result row current holds
-    auto emit = [&](uint32_t row) {
-        BYTE* dst = out + size_t(outHeight - 1 - row) * outStride;
-        for (size_t i = 0; i < samples; ++i) dst[i] = Mean(current[i], total, inverse);
+    // The bands write disjoint result rows.
+    const ScaleJob job = {&bmi, bits, stride, rows, width, height, out, outStride, outWidth, outHeight,
+                          across.get(), down.get()};
+    auto band = [&](size_t i) {
+        ScaleBand(job, bands[i], static_cast<uint32_t>(uint64_t(outHeight) * i / parts),
+                  static_cast<uint32_t>(uint64_t(outHeight) * (i + 1) / parts));
     };
-    for (uint32_t sy = 0; sy < height; ++sy) {
-        const BYTE* src = bits + size_t(rows - 1 - sy) * stride;
-        if (converted) {
-            DibRowToBgr(bmi, src, width, converted.get());
-            src = converted.get();
-        }
-        std::fill(rowSums.get(), rowSums.get() + samples, 0);
-        for (uint32_t sx = 0; sx < width; ++sx, src += 3) {
-            const Share& s = across[sx];
-            uint64_t* first = rowSums.get() + size_t(s.first) * 3;
-            const uint32_t rest = outWidth - s.weight;
-            for (int c = 0; c < 3; ++c) first[c] += uint64_t(s.weight) * src[c];
-            if (rest)
-                for (int c = 0; c < 3; ++c) first[3 + c] += uint64_t(rest) * src[c];
-        }
-        const Share& s = down[sy];
-        while (s.first > y) {
-            emit(y++);
-            std::swap(current, next);
-            std::fill(next, next + samples, 0);
-        }
-        const uint64_t rest = outHeight - s.weight;
-        for (size_t i = 0; i < samples; ++i) {
-            current[i] += s.weight * rowSums[i];
-            next[i] += rest * rowSums[i];
-        }
-    }
-    emit(y);
+    pool.ForEach(static_cast<size_t>(parts), band);
     return true;
 }

@@ -22,7 +22,9 @@ void DibRowToBgr(const DibInfo& bmi, const BYTE* row, uint32_t width, BYTE* bgr)
 // rows of stride bytes; the picture's top row is the bitmap's last) down to outWidth x outHeight
 // (each from 1 up to the picture's own) into a bottom-up 24-bit bitmap of outStride bytes a row,
 // whose padding bytes are left as they are. Each result is its area's mean rounded to the
-// nearest. False, with nothing written, when the sizes do not fit these rules or working memory
-// cannot be had.
+// nearest. A large picture is scaled in bands of result rows on up to maxThreads threads of the
+// process's pool (0: all of them); the result is the same on any number of threads. False, with
+// nothing written, when the sizes do not fit these rules or working memory cannot be had.
 bool ScaleDownDib(const DibInfo& bmi, const BYTE* bits, uint32_t stride, uint32_t rows, uint32_t width,
-                  uint32_t height, BYTE* out, uint32_t outStride, uint32_t outWidth, uint32_t outHeight);
+                  uint32_t height, BYTE* out, uint32_t outStride, uint32_t outWidth, uint32_t outHeight,
+                  unsigned maxThreads = 0);

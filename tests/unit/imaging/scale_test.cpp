@@ -199,3 +199,28 @@ TEST(ScaleDownDib, RefusesWhatItCannotDo) {
         EXPECT_EQ(out, std::vector<BYTE>(64 * 8, 0x5A)) << c.what;
     }
 }
+
+// A picture large enough to be scaled in bands of result rows gives the one-thread result: the
+// source rows a band shares with the next count in both by their parts, and no row is lost.
+TEST(ScaleDownDib, BandsGiveTheOneThreadResult) {
+    struct Case {
+        uint16_t bitCount;
+        uint32_t width, height, outWidth, outHeight;
+    } cases[] = {{24, 1501, 1103, 611, 449}, {8, 2048, 1024, 1018, 509}, {24, 1200, 900, 1199, 899}};
+    uint32_t seed = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bitCount) + " bits to " + std::to_string(c.outWidth) + "x" +
+                     std::to_string(c.outHeight));
+        Bitmap b = MakeBitmap(c.width, c.height, c.bitCount, seed++);
+        const uint32_t outStride = (c.outWidth * 3 + 3) / 4 * 4;
+        std::vector<BYTE> banded(size_t(outStride) * c.outHeight, 0xAB), single(banded), three(banded);
+        ASSERT_TRUE(ScaleDownDib(b.bmi, b.bits.data(), b.stride, b.rows, c.width, c.height, banded.data(), outStride,
+                                 c.outWidth, c.outHeight));
+        ASSERT_TRUE(ScaleDownDib(b.bmi, b.bits.data(), b.stride, b.rows, c.width, c.height, single.data(), outStride,
+                                 c.outWidth, c.outHeight, 1));
+        ASSERT_TRUE(ScaleDownDib(b.bmi, b.bits.data(), b.stride, b.rows, c.width, c.height, three.data(), outStride,
+                                 c.outWidth, c.outHeight, 3));
+        EXPECT_TRUE(banded == single);
+        EXPECT_TRUE(three == single);
+    }
+}
