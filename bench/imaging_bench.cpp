@@ -125,9 +125,10 @@ ScaledPicture ScaledFor(const BenchBmp& bmp) {
     return s;
 }
 
-bool ScaleDown(const BenchBmp& bmp, const ScaledPicture& s, BYTE* out) {
+// threads: 1 for one thread, 0 for every core of the process's pool.
+bool ScaleDown(const BenchBmp& bmp, const ScaledPicture& s, BYTE* out, unsigned threads) {
     return ScaleDownDib(s.bmi, bmp.Pixels(), uint32_t(bmp.Stride()), uint32_t(bmp.m_nHeight), uint32_t(bmp.m_nWidth),
-                        uint32_t(bmp.m_nHeight), out, s.stride, s.width, s.height);
+                        uint32_t(bmp.m_nHeight), out, s.stride, s.width, s.height, threads);
 }
 
 // Result pixels on a grid of rows and columns against the area mean computed for each alone.
@@ -152,11 +153,11 @@ bool ScaleMatchesDefinition(const BenchBmp& bmp, const ScaledPicture& s, const B
     return true;
 }
 
-void BenchScale(benchmark::State& state, const BenchBmp* bmp) {
+void BenchScale(benchmark::State& state, const BenchBmp* bmp, unsigned threads) {
     ScaledPicture s = ScaledFor(*bmp);
     std::unique_ptr<BYTE[]> out(new BYTE[size_t(s.stride) * s.height]());
     for (auto _ : state) {
-        ScaleDown(*bmp, s, out.get());
+        ScaleDown(*bmp, s, out.get(), threads);
         benchmark::ClobberMemory();
     }
     state.counters["MP/s"] = benchmark::Counter(double(bmp->m_nWidth) * bmp->m_nHeight / 1e6,
@@ -204,11 +205,13 @@ bool CheckImaging(const ImagingInputs& inputs) {
             ok = ok && same;
         }
         ScaledPicture s = ScaledFor(bmp);
-        std::unique_ptr<BYTE[]> out(new BYTE[size_t(s.stride) * s.height]());
-        bool same = ScaleDown(bmp, s, out.get()) && ScaleMatchesDefinition(bmp, s, out.get());
-        std::printf("  %-22s scaled down to %ux%u %s\n", bmp.m_strName.c_str(), s.width, s.height,
-                    same ? "matches its definition" : "DIFFERS");
-        ok = ok && same;
+        for (unsigned threads : {1u, 0u}) {
+            std::unique_ptr<BYTE[]> out(new BYTE[size_t(s.stride) * s.height]());
+            bool same = ScaleDown(bmp, s, out.get(), threads) && ScaleMatchesDefinition(bmp, s, out.get());
+            std::printf("  %-22s scaled down to %ux%u on %s %s\n", bmp.m_strName.c_str(), s.width, s.height,
+                        threads == 1 ? "one thread" : "all cores", same ? "matches its definition" : "DIFFERS");
+            ok = ok && same;
+        }
     }
     return ok;
 }
@@ -223,7 +226,9 @@ void RegisterImagingBenchmarks(const ImagingInputs& inputs) {
         Configure(benchmark::RegisterBenchmark(("dither/" + bmp.m_strName).c_str(), BenchDither, &bmp, 1u));
         Configure(benchmark::RegisterBenchmark(("dither-all/" + bmp.m_strName).c_str(), BenchDither, &bmp, 0u))
             ->UseRealTime();
-        Configure(benchmark::RegisterBenchmark(("scale-down/" + bmp.m_strName).c_str(), BenchScale, &bmp));
+        Configure(benchmark::RegisterBenchmark(("scale-down/" + bmp.m_strName).c_str(), BenchScale, &bmp, 1u));
+        Configure(benchmark::RegisterBenchmark(("scale-down-all/" + bmp.m_strName).c_str(), BenchScale, &bmp, 0u))
+            ->UseRealTime();
     }
 }
 
@@ -263,18 +268,20 @@ int PrintImagingTable(const ImagingInputs& inputs, const MedianCollector& median
         std::printf("\n");
     }
     std::printf("\nScaling down to a 1024x768 screen's client room of %ux%u (area averaging, once per page of a "
-                "larger picture), one thread in CPU time (median of %d runs)\n",
+                "larger picture), one thread in CPU time, all cores in wall-clock time (median of %d runs)\n",
                 kScreenRoomWidth, kScreenRoomHeight, kRepetitions);
     for (const BenchBmp& bmp : inputs.m_truecolour) {
         double seconds = medians.Seconds("scale-down/" + bmp.m_strName);
+        double all = medians.RealSeconds("scale-down-all/" + bmp.m_strName);
         ScaledPicture s = ScaledFor(bmp);
-        if (seconds < 0) {
+        if (seconds < 0 || all < 0) {
             std::printf("  %-18s not run\n", bmp.m_strName.c_str());
             continue;
         }
-        std::printf("  %-18s %dx%d -> %ux%u  %7.2f ms  %7.1f MP/s of picture\n", bmp.m_strName.c_str(), bmp.m_nWidth,
-                    bmp.m_nHeight, s.width, s.height, seconds * 1e3,
-                    double(bmp.m_nWidth) * bmp.m_nHeight / 1e6 / seconds);
+        double mp = double(bmp.m_nWidth) * bmp.m_nHeight / 1e6;
+        std::printf("  %-18s %dx%d -> %ux%u  %7.2f ms  %7.1f MP/s   all cores %7.2f ms  %7.1f MP/s\n",
+                    bmp.m_strName.c_str(), bmp.m_nWidth, bmp.m_nHeight, s.width, s.height, seconds * 1e3,
+                    mp / seconds, all * 1e3, mp / all);
     }
     return missed;
 }

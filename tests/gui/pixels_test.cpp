@@ -199,13 +199,13 @@ std::vector<uint32_t> Halftoned(const std::vector<uint32_t>& pixels, int w, int 
     return out;
 }
 
-// A picture larger than the work area is shown whole: the window inside the work area with the
-// limiting side filling it, the client area of the picture's proportions, and on it the display
-// path's picture averaged down by the reference above: on a true-colour screen every channel
-// within 1 of it (rounding), on a 256-colour screen that average dithered to the halftone palette,
-// all but a few pixels (where the mean lies at a rounding tie the dither may take the other
-// level). Moved to a monitor of another DPI, whose suggestion is larger than the work area, it is
-// scaled again to fit there.
+// A picture larger than the work area is shown whole: the window (here with a menu bar) inside
+// the work area with the limiting side filling it, the client area of the picture's proportions,
+// and on it the display path's picture averaged down by the reference above: on a true-colour
+// screen every channel within 1 of it (rounding), on a 256-colour screen that average dithered to
+// the halftone palette, all but 1 in 1000 pixels (where a mean lies at a rounding tie the dither
+// may take the other level). Moved to a monitor of another DPI, whose suggestion is larger than
+// the work area, it is fitted whole again.
 TEST(Pixels, LargerThanTheWorkAreaShownWhole) {
     // The third, of 200 colours, is shown through its own palette at its real size; scaled, on a
     // 256-colour screen, through the halftone palette.
@@ -223,7 +223,8 @@ TEST(Pixels, LargerThanTheWorkAreaShownWhole) {
     indexed.width = 1100;
     indexed.height = 300;
     const TestPicture pictures[] = {MakeBmp(L"big.bmp", 2400, 1800, 7), MakeBmp(L"wide.bmp", 6000, 400, 8), indexed};
-    std::wstring exe = PackAlbum(TestDir(), {pictures[0], pictures[1], pictures[2]}, {L"--advance", L"0"}, ProbeExe());
+    std::wstring exe = PackAlbum(TestDir(), {pictures[0], pictures[1], pictures[2]},
+                                 {L"--advance", L"0", L"--menu-bar", L"on"}, ProbeExe());
     ASSERT_FALSE(exe.empty());
     CViewer viewer;
     ASSERT_TRUE(viewer.Start(exe));
