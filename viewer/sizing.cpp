@@ -102,11 +102,13 @@ void CAlbumViewerDlg::FitWindowToPicture() {
     // (a menu bar wraps), so a picture whose width fits is tried at its own size first.
     if (!m_bRealSize && picture.cx > ClientRoom().cx) shown = SizeToFitWorkArea();
     FitClientTo(shown);
-    m_bLargerThanWorkArea = shown != picture || !WindowFitsWorkArea();
+    BOOL bFits = WindowFitsWorkArea();
+    m_bLargerThanWorkArea = shown != picture || !bFits;
     // Still too large: at the picture's size, or the frame grew at the scaled width.
-    for (int i = 0; i < 3 && !m_bRealSize && !WindowFitsWorkArea(); ++i) {
+    for (int i = 0; i < 3 && !m_bRealSize && !bFits; ++i) {
         shown = SizeToFitWorkArea();
         FitClientTo(shown);
+        bFits = WindowFitsWorkArea();
     }
     if (!ShowScaled(shown)) {
         // No memory for the scaled picture: the picture as it is, as large as it is.
