@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "viewer/album_viewer_dlg.h"
 #include "viewer/dialog_icon.h"
+#include "viewer/dialog_layout.h"
 #include "viewer/page_entry.h"
 
 namespace {
@@ -26,23 +27,6 @@ int MeasureText(HWND hControl, const CString& text, UINT nFormat) {
     ::SelectObject(hdc, hOld);
     ::ReleaseDC(hControl, hdc);
     return nFormat & DT_WORDBREAK ? rect.bottom : rect.right;
-}
-
-// A control's rectangle in its dialog's client coordinates.
-CRect ControlRect(HWND hDlg, HWND hControl) {
-    CRect rect;
-    ::GetWindowRect(hControl, &rect);
-    ::MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-// Moves control nID right by nMove and widens it by nGrow.
-void ShiftControl(HWND hDlg, int nID, int nMove, int nGrow) {
-    HWND hControl = ::GetDlgItem(hDlg, nID);
-    if (!hControl) return;
-    CRect rect = ControlRect(hDlg, hControl);
-    ::SetWindowPos(hControl, nullptr, rect.left + nMove, rect.top, rect.Width() + nGrow, rect.Height(),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -72,9 +56,7 @@ void CCommentDlg::FitFileLine() {
     if (nGrow <= 0) return;
     for (int nID : {IDC_COMMENT_FILE_INFO, IDC_COMMENT_TITLE, IDC_COMMENT_TEXT}) ShiftControl(m_hWnd, nID, 0, nGrow);
     ShiftControl(m_hWnd, IDOK, nGrow, 0);
-    CRect window;
-    GetWindowRect(&window);
-    SetWindowPos(nullptr, 0, 0, window.Width() + nGrow, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    WidenDialog(m_hWnd, nGrow);
 }
 
 // A comment longer than its control shows goes into a read-only edit control in its place (same
