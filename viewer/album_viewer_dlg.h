@@ -4,8 +4,10 @@
 // Its members are split by concern: start-up and the album (startup.cpp, read_album.cpp), the
 // picture and painting (picture.cpp, sizing.cpp, paint.cpp), pages, title and timers
 // (navigation.cpp), commands and menus (commands.cpp, menus.cpp), the mouse (mouse.cpp), the keys
-// and the wheel (keys.cpp), the message dispatch (messages.cpp), and the commands of the secondary dialogs, restoring and the
-// wallpaper (about_dlg.cpp, comment_dlg.cpp, image_list_dlg.cpp, restore.cpp, wallpaper.cpp).
+// and the wheel (keys.cpp), the message dispatch (messages.cpp), and the commands of the
+// secondary dialogs, restoring and the wallpaper (about_dlg.cpp, comment_dlg.cpp,
+// image_list_dlg.cpp, restore.cpp, wallpaper.cpp). The work area (work_area.cpp) and the dialogs'
+// run-time layout (dialog_layout.cpp) serve several of them.
 #pragma once
 #include <windows.h>
 

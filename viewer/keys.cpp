@@ -1,10 +1,8 @@
 // The keys and the wheel: what every picture viewer answers. Each turns the page exactly as the
 // page command of the same meaning does (wrap mode, the cursor at the end, the pause on the last
 // page, and held while a picture loads or the viewer's own window is covered by a menu or dialog).
-#include <windowsx.h>
-
-#include "viewer/album_viewer_dlg.h"
 #include "res/resource.h"
+#include "viewer/album_viewer_dlg.h"
 
 namespace {
 
@@ -14,8 +12,8 @@ struct PageKey {
 };
 
 const PageKey kPageKeys[] = {
-    {VK_RIGHT, IDM_NEXT},     {VK_DOWN, IDM_NEXT},     {VK_SPACE, IDM_NEXT},      {VK_NEXT, IDM_NEXT},
-    {VK_LEFT, IDM_PREVIOUS},  {VK_UP, IDM_PREVIOUS},   {VK_BACK, IDM_PREVIOUS},   {VK_PRIOR, IDM_PREVIOUS},
+    {VK_RIGHT, IDM_NEXT},      {VK_DOWN, IDM_NEXT},     {VK_SPACE, IDM_NEXT}, {VK_NEXT, IDM_NEXT},
+    {VK_LEFT, IDM_PREVIOUS},   {VK_UP, IDM_PREVIOUS},   {VK_BACK, IDM_PREVIOUS}, {VK_PRIOR, IDM_PREVIOUS},
     {VK_HOME, IDM_FIRST_PAGE}, {VK_END, IDM_LAST_PAGE},
 };
 
