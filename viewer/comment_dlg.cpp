@@ -15,20 +15,6 @@ namespace {
 constexpr uint32_t kLargestSide = 99999;
 constexpr uint32_t kLargestSize = 0xFFFFFFFF;
 
-// Text in a control's font: its width on one line (nFormat 0), or its height wrapped at the
-// control's client width (nFormat DT_WORDBREAK and the control's other DrawText flags).
-int MeasureText(HWND hControl, const CString& text, UINT nFormat) {
-    CRect client;
-    ::GetClientRect(hControl, &client);
-    HDC hdc = ::GetDC(hControl);
-    HGDIOBJ hOld = ::SelectObject(hdc, reinterpret_cast<HGDIOBJ>(::SendMessageW(hControl, WM_GETFONT, 0, 0)));
-    RECT rect = {0, 0, client.Width(), 0};
-    ::DrawTextW(hdc, text.GetString(), -1, &rect, DT_CALCRECT | nFormat);
-    ::SelectObject(hdc, hOld);
-    ::ReleaseDC(hControl, hdc);
-    return nFormat & DT_WORDBREAK ? rect.bottom : rect.right;
-}
-
 }  // namespace
 
 CCommentDlg::CCommentDlg() : CDialog(IDD_COMMENT) {}

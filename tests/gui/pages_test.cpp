@@ -199,8 +199,9 @@ TEST(Pages, PictureThatFailsKeepsThePreviousOne) {
         ::PostMessageW(hComment, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(WaitGone(hComment));
 
+        ::DeleteFileW((folder + L"\\a.BMP").c_str());  // restored in the case before
         viewer.Post(WM_COMMAND, IDM_RESTORE_THIS);
-        EXPECT_EQ(TakeViewerMessage(viewer), folder + L"\\\nに画像ファイルを作成しました。");
+        EXPECT_EQ(TakeViewerMessage(viewer), folder + L"\\\nに画像ファイルを作成しました。\n\n作成したファイル（1個）：a.BMP");
         EXPECT_EQ(ReadFileBytes(folder + L"\\a.BMP"), pictures[0].bytes);
         EXPECT_FALSE(FileExists(folder + L"\\b.BMP"));
 
