@@ -61,10 +61,6 @@ public:
     BOOL SetColumnWidth(int nCol, int cx) {
         return static_cast<BOOL>(Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nCol), MAKELPARAM(cx, 0)));
     }
-    // LVM_SETEXTENDEDLISTVIEWSTYLE: the LVS_EX_ bits of dwMask set to dwStyle; returns the old ones.
-    DWORD SetExtendedStyle(DWORD dwMask, DWORD dwStyle) {
-        return static_cast<DWORD>(Send(LVM_SETEXTENDEDLISTVIEWSTYLE, dwMask, dwStyle));
-    }
     // LVM_GETHEADER: the header control above the columns.
     HWND GetHeaderCtrl() const { return reinterpret_cast<HWND>(Send(LVM_GETHEADER, 0, 0)); }
 
