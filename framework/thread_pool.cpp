@@ -1,15 +1,41 @@
 #include "framework/thread_pool.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
+unsigned CThreadPool::UsableCores() {
+#ifdef _WIN32
+    // The process's affinity mask covers the processor group it runs in; a process that no one
+    // pinned gets every processor of that group, which is where its threads are started.
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        unsigned cores = 0;
+        for (; process != 0; process &= process - 1) ++cores;
+        return cores;
+    }
+#else
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int cores = CPU_COUNT(&set);
+        if (cores > 0) return static_cast<unsigned>(cores);
+    }
+#endif
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
 CThreadPool& CThreadPool::Shared() {
     // Never destroyed: a process may end while the pool's threads sleep, and joining threads
     // from a static destructor at exit is not safe on every platform.
     static CThreadPool* pool = [] {
-        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned cores = UsableCores();
         return new CThreadPool(cores > 1 ? cores - 1 : 0);
     }();
     return *pool;
 }
-
 CThreadPool::CThreadPool(unsigned workers) {
     for (unsigned i = 0; i < workers; ++i) {
         m_workers.emplace_back([this] { WorkerLoop(); });

@@ -11,9 +11,13 @@
 
 class CThreadPool {
 public:
-    // The process's pool: one worker fewer than the processor has cores (none on one core).
-    // Started on first use and never stopped (its threads sleep while there is no work).
+    // The process's pool: one worker fewer than the cores the process may run on (none on one
+    // core, so that every call runs on the caller alone). Started on first use and never stopped
+    // (its threads sleep while there is no work).
     static CThreadPool& Shared();
+    // The cores the process may run on: its affinity mask (taskset, start /affinity, a job
+    // object), not every core of the machine.
+    static unsigned UsableCores();
 
     explicit CThreadPool(unsigned workers);
     ~CThreadPool();
