@@ -51,15 +51,19 @@ function(album_library name)
   endif()
 endfunction()
 
-# album_executable(NAME SOURCES... [LIBS ...] [GUI]): a program of ours.
+# album_executable(NAME SOURCES... [LIBS ...] [GUI] [NARROW_MAIN]): a program of ours. On Windows
+# it starts at wmain (wWinMain for GUI), or at main with NARROW_MAIN.
 function(album_executable name)
-  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;NARROW_MAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${ALBUM_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   if(WIN32)
-    target_link_options(${name} PRIVATE ${ALBUM_WIN32_LINK} -municode)
+    target_link_options(${name} PRIVATE ${ALBUM_WIN32_LINK})
+    if(NOT A_NARROW_MAIN)
+      target_link_options(${name} PRIVATE -municode)
+    endif()
     if(A_GUI)
       target_link_options(${name} PRIVATE -mwindows)
     endif()
