@@ -43,6 +43,8 @@ void CJpegDecoder::TransformBlock(const JpegScanComponent& component, const int3
         // DC only: every output of both passes equals the dequantised DC.
         const int32_t value = quant[0] * coef[0] + shift;
         for (int i = 0; i < 64; ++i) samples[i] = value;
+    } else if (kEnd <= kSparseEnd) {
+        m_kernels.m_pInverseDctSparse(coef, quant, shift, samples);
     } else {
         m_kernels.m_pInverseDct(coef, quant, kColumnLimit[kEnd], shift, samples);
     }

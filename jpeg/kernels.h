@@ -14,6 +14,7 @@ struct JpegKernels {
     // Codes bit by bit without reading ahead; AC refinement coefficient by coefficient.
     bool m_bSerialHuffman;
     void (*m_pInverseDct)(const int32_t* coef, const int32_t* quant, int columns, int32_t levelShift, int32_t* out);
+    void (*m_pInverseDctSparse)(const int32_t* coef, const int32_t* quant, int32_t levelShift, int32_t* out);
     void (*m_pInverseDctZigzag)(const int32_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
     uint64_t (*m_pNonzeroMask)(const int32_t* block);
     uint64_t (*m_pNonzeroMask16)(const int16_t* block);
