@@ -19,6 +19,23 @@ struct FrameworkBackend {
 // Installs the backend; nullptr returns to recording.
 void AfxSetBackend(const FrameworkBackend* backend);
 
+// While one lives, message boxes asked for on its thread are kept in it instead of shown or
+// recorded: a worker that checks pictures through the display path must never open a box, and
+// two such workers must not share one record. Nested captures: the innermost keeps them.
+class AfxMessageCapture {
+public:
+    AfxMessageCapture();
+    ~AfxMessageCapture();
+    AfxMessageCapture(const AfxMessageCapture&) = delete;
+    AfxMessageCapture& operator=(const AfxMessageCapture&) = delete;
+    const std::vector<CString>& Messages() const { return m_messages; }
+
+private:
+    friend int AfxMessageBox(const CString& text, UINT nType);
+    std::vector<CString> m_messages;
+    AfxMessageCapture* m_pOuter;
+};
+
 // What was recorded since the last AfxClearRecorded (recording mode only).
 const std::vector<CString>& AfxRecordedMessages();
 const std::vector<CString>& AfxRecordedCaptions();

@@ -54,24 +54,39 @@ bool ParseSetting(const std::string& text, int32_t (&words)[kAlbumSettingWordCou
     return true;
 }
 
+// The two characters \n in a comment stand for a line break.
+std::string LineBreaks(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 struct OnOffOption { const char* name; int word; };
 const OnOffOption kOnOffOptions[] = {
     {"--caption", 0}, {"--menu-bar", 1}, {"--frame", 2}, {"--topmost", 3}, {"--comment-at-start", 4}};
 
 // One option that takes a value; false when the value is wrong or the option unknown.
 bool ApplyOption(const std::string& name, const std::string& value, PackOptions& out) {
+    AlbumDescription& album = out.album;
     for (const OnOffOption& o : kOnOffOptions)
-        if (name == o.name) return ParseOnOff(value, out.words[o.word]);
-    if (name == "--title") { out.bNames = false; out.title = value; return true; }
-    if (name == "--comment-title") { out.commentTitle = value; return true; }
-    if (name == "--comment") { out.comment = value; return true; }
+        if (name == o.name) return ParseOnOff(value, album.words[o.word]);
+    if (name == "--title") { album.bNames = false; album.title = value; return true; }
+    if (name == "--comment-title") { album.commentTitle = LineBreaks(value); return true; }
+    if (name == "--comment") { album.comment = LineBreaks(value); return true; }
     if (name == "--viewer") { out.viewerPath = value; return !value.empty(); }
     if (name == "-o") { out.outPath = value; return !value.empty(); }
-    if (name == "--advance") return ParseInt(value, out.words[5]) && out.words[5] >= 0;
-    if (name == "--click-mode") return ParseInt(value, out.words[6]);
-    if (name == "--wrap-mode") return ParseInt(value, out.words[7]);
-    if (name == "--setting") return ParseSetting(value, out.words);
-    if (name == "--fit") return ParseSize(value, out.fitWidth, out.fitHeight);
+    if (name == "--advance") return ParseInt(value, album.words[5]) && album.words[5] >= 0;
+    if (name == "--click-mode") return ParseInt(value, album.words[6]);
+    if (name == "--wrap-mode") return ParseInt(value, album.words[7]);
+    if (name == "--setting") return ParseSetting(value, album.words);
+    if (name == "--fit") return ParseSize(value, out.prepare.fitWidth, out.prepare.fitHeight);
     return false;
 }
 
@@ -85,7 +100,7 @@ bool ParsePackOptions(const std::vector<std::string>& args, PackOptions& out, st
         if (bOptionsEnded || arg.size() < 2 || arg[0] != '-') { out.pictures.push_back(arg); continue; }
         if (arg == "--") { bOptionsEnded = true; continue; }
         if (arg == "-h" || arg == "--help") { out.bHelp = true; return true; }
-        if (arg == "--unchecked") { out.bUnchecked = true; continue; }
+        if (arg == "--unchecked") { out.prepare.bUnchecked = true; continue; }
         if (i + 1 == args.size()) { error = "missing value after " + arg; return false; }
         const std::string& value = args[++i];
         if (!ApplyOption(arg, value, out)) { error = "wrong option or value: " + arg + " " + value; return false; }

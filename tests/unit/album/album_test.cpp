@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/unit/album/parsed_album.h"
-#include "tools/album-pack/blocks.h"
+#include "packing/blocks.h"
 
 namespace {
 

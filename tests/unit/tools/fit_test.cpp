@@ -6,7 +6,7 @@
 
 #include "imaging/render.h"
 #include "tests/support/bmp_builder.h"
-#include "tools/album-pack/fit.h"
+#include "packing/fit.h"
 
 namespace {
 

@@ -3,24 +3,11 @@
 #include "tests/unit/tools/pack_fixture.h"
 
 #include "album/format_number.h"
-#include "tests/support/bmp_builder.h"
-#include "tools/album-pack/fit.h"
+#include "tests/unit/packing/test_pictures.h"
 
 namespace {
 
-uint32_t Pattern(uint32_t x, uint32_t y) { return (x * 40) << 16 | (y * 60) << 8 | 0x80; }
-
 const std::vector<BYTE> kBmp = MakeBmp(TrueColourSpec(4, 3, Pattern));
-
-std::vector<BYTE> Jpeg(uint32_t width, uint32_t height) {
-    RgbPicture picture;
-    picture.width = width;
-    picture.height = height;
-    for (uint32_t i = 0; i < width * height; ++i) picture.rgb.insert(picture.rgb.end(), {BYTE(i * 7), BYTE(i / 3), 90});
-    std::vector<BYTE> jpeg;
-    EXPECT_TRUE(EncodeJpeg(picture, 90, jpeg));
-    return jpeg;
-}
 
 const std::vector<BYTE> kJpeg = Jpeg(16, 16);
 
@@ -108,9 +95,7 @@ TEST_F(AlbumPack, RefusesBadInputAndWritesNothing) {
 TEST_F(AlbumPack, RefusesWhatTheViewerCannotShowUnlessUnchecked) {
     BmpSpec jpegCompressed = TrueColourSpec(4, 3, Pattern);
     jpegCompressed.compression = 4;
-    std::vector<BYTE> dac = kJpeg;  // arithmetic conditioning: the viewer shows a message box
-    const BYTE kDac[] = {0xFF, 0xCC, 0x00, 0x04, 0x00, 0x00};
-    dac.insert(dac.begin() + 2, std::begin(kDac), std::end(kDac));
+    const std::vector<BYTE> dac = JpegWithBox();
     struct Case { const char* file; std::vector<BYTE> bytes; const char* reason; } cases[] = {
         {"text.jpg", {'h', 'e', 'l', 'l', 'o', '\n'}, "BMP and JPEG files only"},
         {"short-header.bmp", Cut(kBmp, 30), "its BMP headers"},

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "tools/album-pack/pe_symbols.h"
+#include "packing/pe_symbols.h"
 
 namespace {
 

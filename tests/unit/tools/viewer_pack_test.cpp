@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "packing/viewer_update.h"
 #include "tests/support/files.h"
 #include "tests/unit/album/parsed_album.h"
 #include "tests/unit/tools/pe_headers.h"
@@ -96,6 +97,16 @@ TEST_F(ViewerPack, ReplacesTheAlbumBlocksInEveryLanguageAndKeepsTheRest) {
 
     Module original(target);  // left as it was
     EXPECT_EQ(Text(Block(original.Get(), 139, 0)), std::string("old settings", 13));
+
+    // The packing library reads the copy's album back, as the album maker opens an album.
+    AlbumDescription back;
+    std::string error;
+    ASSERT_TRUE(ReadAlbumFromViewer(CString(output.c_str()).ToUtf8(), back, error)) << error;
+    EXPECT_TRUE(back.bNames);
+    EXPECT_EQ(back.commentTitle, "ちょっと一言");
+    ASSERT_EQ(back.pictures.size(), 1u);
+    EXPECT_EQ(back.pictures[0].name, "写真");
+    EXPECT_EQ(back.pictures[0].bytes, jpeg);
 }
 
 // The rewrite moves what follows the resources; a viewer built with a symbol table (this tree's,
@@ -134,6 +145,11 @@ TEST_F(ViewerPack, LeavesNoOutputWhenTheViewerIsNoProgram) {
     const std::wstring output = m_dir + L"new.exe";
     EXPECT_EQ(RunAndWait(Pack(m_dir + L"text.exe", output)), 1u);
     EXPECT_EQ(GetFileAttributesW(output.c_str()), INVALID_FILE_ATTRIBUTES);
+    // Nor is there an album to read back from it.
+    AlbumDescription back;
+    std::string error;
+    EXPECT_FALSE(ReadAlbumFromViewer(CString((m_dir + L"text.exe").c_str()).ToUtf8(), back, error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tools/album-pack/pe_symbols.h"
+#include "packing/pe_symbols.h"
 
 #include <algorithm>
 #include <cstdint>

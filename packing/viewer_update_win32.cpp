@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "framework/cstring.h"
-#include "tools/album-pack/pe_symbols.h"
-#include "tools/album-pack/viewer_update.h"
+#include "packing/pe_symbols.h"
+#include "packing/viewer_update.h"
 
 namespace {
 
@@ -139,6 +139,37 @@ bool RepairSymbols(const std::string& viewer, const std::string& output, std::st
 }
 
 }  // namespace
+
+namespace {
+
+bool ModuleBlock(HMODULE module, WORD id, std::vector<BYTE>& bytes) {
+    HRSRC found = FindResourceExW(module, L"ImportData", MAKEINTRESOURCEW(id), 0);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const BYTE* p = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    if (!p) return false;
+    bytes.assign(p, p + SizeofResource(module, found));
+    return true;
+}
+
+}  // namespace
+
+bool ReadAlbumFromViewer(const std::string& exe, AlbumDescription& out, std::string& error) {
+    HMODULE module = LoadLibraryExW(CString::FromUtf8(exe), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) {
+        error = "cannot open " + exe + LastError();
+        return false;
+    }
+    std::vector<BYTE> block138, block139;
+    const bool found = ModuleBlock(module, 139, block139) && ModuleBlock(module, 138, block138);
+    FreeLibrary(module);
+    if (!found) {
+        error = exe + " carries no album";
+        return false;
+    }
+    if (ReadAlbumBlocks(block139, block138, out, error)) return true;
+    error = exe + ": " + error;
+    return false;
+}
 
 bool WriteAlbumIntoViewer(const std::string& viewer, const std::string& output,
                           const std::vector<BYTE>& block138, const std::vector<BYTE>& block139, std::string& error) {

@@ -1,4 +1,4 @@
-#include "tools/album-pack/blocks.h"
+#include "packing/blocks.h"
 
 namespace {
 

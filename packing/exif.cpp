@@ -1,4 +1,4 @@
-#include "tools/album-pack/exif.h"
+#include "packing/exif.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tools/album-pack/fit.h"
+#include "packing/fit.h"
 
 #include <stb_image_resize.h>
 #include <stb_image_write.h>

@@ -1,4 +1,4 @@
-#include "tools/album-pack/picture_check.h"
+#include "packing/picture_check.h"
 
 #include "framework/hooks.h"
 
@@ -29,11 +29,10 @@ std::string StepReason(const RenderState& s, bool jpeg) {
 }  // namespace
 
 bool ShowsWhole(const std::vector<BYTE>& data, RenderState& state, std::string& reason) {
-    AfxClearRecorded();  // album-pack installs no backend: message boxes are recorded
+    AfxMessageCapture boxes;  // the viewer's boxes, kept on this thread whatever backend is installed
     const int shown = RenderPicture(&state, data.data(), static_cast<uint32_t>(data.size()));
     reason = StepReason(state, !data.empty() && data[0] == 0xFF);
-    for (const CString& message : AfxRecordedMessages())
+    for (const CString& message : boxes.Messages())
         reason += (reason.empty() ? "" : "; ") + std::string("the viewer says \"") + message.ToUtf8() + "\"";
-    AfxClearRecorded();
     return shown && reason.empty();
 }

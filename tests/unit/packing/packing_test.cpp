@@ -1,0 +1,166 @@
+// The packing library's interface as the album maker and album-pack call it: a status for every
+// picture, progress and a stop between pictures, an album read back into its description.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <utility>
+
+#include "framework/hooks.h"
+#include "packing/packing.h"
+#include "tests/support/files.h"
+#include "tests/unit/packing/test_pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<BYTE> Bmp(uint32_t width, uint32_t height) { return MakeBmp(TrueColourSpec(width, height, Pattern)); }
+
+AlbumPicture Named(const std::string& name, std::vector<BYTE> bytes) {
+    AlbumPicture picture;
+    picture.name = name;
+    picture.bytes = std::move(bytes);
+    return picture;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Every picture with a problem has it in its report and one problem of its own; the album's
+// texts come first; nothing is made.
+TEST(Packing, EveryPictureGetsItsOwnStatus) {
+    AlbumDescription album;
+    album.comment = "😀";
+    album.pictures = {Named("good", Jpeg(16, 16)),       Named("text", {'h', 'i'}),
+                      Named("한국", Bmp(4, 3)),           Named("CON", Bmp(4, 3)),
+                      Named("b", Jpeg(8, 8)),            Named("B", Jpeg(8, 8)),
+                      PictureFromFile("no-such-folder/missing.jpg")};
+    const PackResult result = MakeAlbumBlocks(album, PrepareOptions());
+    EXPECT_FALSE(result.Made());
+    EXPECT_TRUE(result.block138.empty());
+    EXPECT_TRUE(result.block139.empty());
+    struct Expected { bool ok; const char* reason; } expected[] = {
+        {true, ""},
+        {false, "BMP and JPEG files only"},
+        {false, "has no Shift_JIS form for \"한\" (U+D55C)"},
+        {false, "cannot restore it as \"CON.BMP\""},
+        {true, ""},
+        {false, "restored as \"B.JPG\", as b is"},
+        {false, "cannot be read"},
+    };
+    ASSERT_EQ(result.reports.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(album.pictures[i].Label());
+        EXPECT_EQ(result.reports[i].bOk, expected[i].ok);
+        EXPECT_TRUE(Contains(result.reports[i].problem, expected[i].reason)) << result.reports[i].problem;
+    }
+    ASSERT_EQ(result.problems.size(), 6u);
+    EXPECT_EQ(result.problems[0].picture, kNoPicture);
+    EXPECT_TRUE(Contains(result.problems[0].line, "the comment has no Shift_JIS form for \"😀\" (U+1F600)"))
+        << result.problems[0].line;
+    const size_t pictures[] = {1, 2, 3, 5, 6};
+    for (size_t k = 0; k < std::size(pictures); ++k) {
+        const PackProblem& problem = result.problems[k + 1];
+        EXPECT_EQ(problem.picture, pictures[k]);
+        EXPECT_EQ(problem.reason, result.reports[pictures[k]].problem);
+    }
+    EXPECT_EQ(result.problems[4].line, "b and B would both be restored as \"B.JPG\"");
+    EXPECT_EQ(result.problems[5].line, "no-such-folder/missing.jpg: cannot be read");
+    EXPECT_EQ(result.reports[0].width, 16u);
+    EXPECT_EQ(result.reports[0].height, 16u);
+}
+
+// Progress after each picture; a stop between pictures leaves the rest unchecked and makes
+// nothing.
+TEST(Packing, ProgressAfterEachPictureAndAStopBetweenThem) {
+    AlbumDescription album;
+    for (int i = 0; i < 4; ++i) album.pictures.push_back(Named("p" + std::to_string(i), Bmp(4 + i, 3)));
+    for (size_t stopAfter : {size_t(2), size_t(0)}) {  // 0: never stop
+        std::vector<std::pair<size_t, size_t>> calls;
+        const PackResult result = MakeAlbumBlocks(album, PrepareOptions(), [&](size_t done, size_t total) {
+            calls.emplace_back(done, total);
+            return done != stopAfter;
+        });
+        const size_t checked = stopAfter ? stopAfter : 4;
+        ASSERT_EQ(calls.size(), checked);
+        for (size_t i = 0; i < checked; ++i) EXPECT_EQ(calls[i], std::make_pair(i + 1, size_t(4)));
+        EXPECT_EQ(result.bStopped, stopAfter != 0);
+        EXPECT_EQ(result.Made(), stopAfter == 0);
+        EXPECT_EQ(result.block138.empty(), stopAfter != 0);
+    }
+}
+
+// An album read back gives the description it was made from, and makes the same blocks again.
+TEST(Packing, AnAlbumReadBackMakesTheSameBlocks) {
+    AlbumDescription named;
+    named.commentTitle = "ちょっと一言";
+    named.comment = "一行目\n二行目";
+    named.pictures = {Named("写真", Jpeg(16, 16)), Named("b", Bmp(4, 3))};
+    AlbumDescription titled = named;
+    titled.bNames = false;
+    titled.title = "旅行";
+    const int32_t words[kAlbumSettingWordCount] = {1, 1, -1, INT32_MIN, 1, 0, 2, 2};
+    std::copy(std::begin(words), std::end(words), titled.words);
+    for (const AlbumDescription& album : {named, titled}) {
+        const PackResult made = MakeAlbumBlocks(album, PrepareOptions());
+        ASSERT_TRUE(made.Made()) << (made.problems.empty() ? "" : made.problems[0].line);
+        AlbumDescription back;
+        std::string error;
+        ASSERT_TRUE(ReadAlbumBlocks(made.block139, made.block138, back, error)) << error;
+        EXPECT_EQ(back.bNames, album.bNames);
+        EXPECT_EQ(back.title, album.title);
+        EXPECT_EQ(back.commentTitle, album.commentTitle);
+        EXPECT_EQ(back.comment, "一行目\r\n二行目");
+        for (int i = 0; i < kAlbumSettingWordCount; ++i) EXPECT_EQ(back.words[i], album.words[i]) << "word " << i;
+        ASSERT_EQ(back.pictures.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(back.pictures[i].name, album.bNames ? album.pictures[i].name : "");
+            EXPECT_EQ(back.pictures[i].bytes, album.pictures[i].bytes);
+            EXPECT_TRUE(back.pictures[i].source.empty());
+        }
+        const PackResult again = MakeAlbumBlocks(back, PrepareOptions());
+        ASSERT_TRUE(again.Made());
+        EXPECT_EQ(again.block138, made.block138);
+        EXPECT_EQ(again.block139, made.block139);
+    }
+    AlbumDescription out;
+    std::string error;
+    EXPECT_FALSE(ReadAlbumBlocks({1, 2, 3}, {0, 0, 0, 0}, out, error));
+    EXPECT_FALSE(error.empty());
+}
+
+// One picture checked on its own, as the maker checks a picture it adds: from its file, its size
+// and its problems (the display path, the name at its place); on a worker thread, the viewer's
+// message box is kept in the reason, never shown or recorded for the whole process.
+TEST(Packing, OnePictureCheckedOnItsOwn) {
+    const fs::path dir = fs::current_path() / "packing-one-picture";
+    fs::create_directories(dir);
+    ASSERT_TRUE(WriteWholeFile(dir / "photo.jpg", Jpeg(24, 16)));
+    AlbumDescription album;
+    album.pictures = {PictureFromFile((dir / "photo.jpg").u8string()), Named("a.", Bmp(4, 3)),
+                      Named("box", JpegWithBox())};
+    const PictureReport photo = CheckAlbumPicture(album, 0, PrepareOptions());
+    EXPECT_TRUE(photo.bOk) << photo.problem;
+    EXPECT_EQ(album.pictures[0].name, "photo");
+    EXPECT_EQ(photo.width, 24u);
+    EXPECT_EQ(photo.height, 16u);
+    const PictureReport dot = CheckAlbumPicture(album, 1, PrepareOptions());
+    EXPECT_FALSE(dot.bOk);
+    EXPECT_TRUE(Contains(dot.problem, "cannot restore it as \"a..BMP\"")) << dot.problem;
+
+    AfxClearRecorded();
+    PictureReport box;
+    std::thread worker([&] { box = CheckAlbumPicture(album, 2, PrepareOptions()); });
+    worker.join();
+    EXPECT_FALSE(box.bOk);
+    EXPECT_TRUE(Contains(box.problem, "the viewer says \"")) << box.problem;
+    EXPECT_TRUE(AfxRecordedMessages().empty());
+
+    album.bNames = false;
+    album.title = "COM";  // picture 1 of 3 restores as COM1
+    const PictureReport numbered = CheckAlbumPicture(album, 0, PrepareOptions());
+    EXPECT_TRUE(Contains(numbered.problem, "\"COM1.JPG\"")) << numbered.problem;
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,6 +1,0 @@
-// The implementations of the stb headers album-pack uses (Debian's libstb-dev), compiled once.
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO  // album-pack writes files itself
-#include <stb_image_resize.h>
-#include <stb_image_write.h>
