@@ -1,5 +1,5 @@
 // The decoder's fast path against its reference path (JpegDecodeOptions::m_bReference): on any
-// file both must give the same result, size, messages and pixels. The fast path runs twice, on
+// file both must give the same result, size, messages, pixels and report. The fast path runs twice, on
 // every core with its work in the smallest pieces and on one thread; the reference on one thread
 // with 32-bit coefficient planes from the start. Buffers of exactly the probed size, filled
 // alike beforehand.
@@ -19,6 +19,7 @@ struct Decoding {
     uint32_t width, height;
     std::vector<BYTE> pixels;
     std::vector<CString> messages;
+    JpegDecodeReport report;
 };
 
 Decoding Decode(const uint8_t* data, uint32_t length, const JpegImageInfo& probe, const JpegDecodeOptions& options) {
@@ -28,7 +29,7 @@ Decoding Decode(const uint8_t* data, uint32_t length, const JpegImageInfo& probe
     AfxClearRecorded();
     JpegImageInfo info = {};
     d.result = JpegDecode(data, length, d.pixels.data() + static_cast<size_t>(probe.m_nHeight - 1) * stride,
-                          stride, &info, options);
+                          stride, &info, options, &d.report);
     d.width = info.m_nWidth;
     d.height = info.m_nHeight;
     d.messages = AfxRecordedMessages();
@@ -58,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzCheck(fast.width == expected.width && fast.height == expected.height, "both paths report the same size");
         FuzzCheck(fast.messages == expected.messages, "both paths show the same messages");
         FuzzCheck(fast.pixels == expected.pixels, "both paths write the same pixels");
+        FuzzCheck(fast.report.m_bWroteRows == expected.report.m_bWroteRows &&
+                      fast.report.m_bSaidWhy == expected.report.m_bSaidWhy,
+                  "both paths report alike whether they wrote anything and said why");
     }
     return 0;
 }

@@ -64,10 +64,19 @@ struct JpegDisplay {
 // says so) nothing was changed.
 BOOL JpegPrepare(const BYTE* data, uint32_t length, int screenBits, DibInfo* bmi, JpegDisplay* out);
 
+// What a JPEG's decode gave the display bitmap.
+enum class JpegFill : uint8_t {
+    kWhole,    // decoded up to its EOI marker
+    kPart,     // broke off: shown as far as decoded, the rest keeps the bitmap's black
+    kNothing,  // wrote none of the picture: the load fails, as when the probe refuses
+};
+
 // Decodes into the 24-bit bitmap (bottom-up, stride bytes a row). *imageInfo receives the frame's
 // own size; the probe's size stays when the decode did not reach a frame that fits the bitmap.
-// The decoder's messages go through AfxMessageBox. Returns JpegDecode's result.
-int JpegFill(const JpegDisplay& pic, BYTE* bits, uint32_t stride, JpegImageInfo* imageInfo);
+// The decoder's messages go through AfxMessageBox. A decode that writes nothing of the picture
+// never leaves a black page without a word: the load fails, and unless the decoder said why,
+// "このファイルは表示出来ません。" is shown here. This is the one place of that rule.
+JpegFill JpegFillBitmap(const JpegDisplay& pic, BYTE* bits, uint32_t stride, JpegImageInfo* imageInfo);
 
 // The 256 halftone colours as a colour table (reserved bytes 0) and as palette entries (flags 0).
 void SetHalftoneColours(DibInfo* bmi);

@@ -1,6 +1,9 @@
 // JPEG files to display bitmaps: the probe describes a 24-bit bitmap, the decode fills it.
 #include "imaging/display.h"
 
+#include "framework/hooks.h"
+#include "jpeg/messages.h"
+
 BOOL JpegPrepare(const BYTE* data, uint32_t length, int screenBits, DibInfo* bmi, JpegDisplay* out) {
     *out = JpegDisplay{};
     JpegImageInfo probe = {};
@@ -26,14 +29,20 @@ BOOL JpegPrepare(const BYTE* data, uint32_t length, int screenBits, DibInfo* bmi
     return TRUE;
 }
 
-int JpegFill(const JpegDisplay& pic, BYTE* bits, uint32_t stride, JpegImageInfo* imageInfo) {
+JpegFill JpegFillBitmap(const JpegDisplay& pic, BYTE* bits, uint32_t stride, JpegImageInfo* imageInfo) {
     const JpegImageInfo& bitmap = pic.imageInfo;
     BYTE* topRow = bits + static_cast<size_t>(bitmap.m_nHeight - 1) * stride;
     JpegImageInfo frame = bitmap;
-    const int result = JpegDecode(pic.pData, pic.nLength, topRow, static_cast<int32_t>(stride), &frame);
+    JpegDecodeReport report;
+    const int result = JpegDecode(pic.pData, pic.nLength, topRow, static_cast<int32_t>(stride), &frame,
+                                  JpegDecodeOptions(), &report);
     // The picture is cut to this size later: it must lie inside the bitmap.
     const bool fits = frame.m_nWidth != 0 && frame.m_nHeight != 0 && frame.m_nWidth <= bitmap.m_nWidth &&
                       frame.m_nHeight <= bitmap.m_nHeight;
     *imageInfo = fits ? frame : bitmap;
-    return result;
+    // Nothing of the picture (a decode that failed before its first unit, or a frame without a
+    // scan): the page would be black without a word, so the load fails instead.
+    if (report.m_bWroteRows) return result == 1 ? JpegFill::kWhole : JpegFill::kPart;
+    if (!report.m_bSaidWhy) AfxMessageBox(CString(kJpegCannotShow), MB_OK);
+    return JpegFill::kNothing;
 }

@@ -85,7 +85,8 @@ int BuildJpeg(RenderState* s, const BYTE* data, uint32_t length, NextPicture* ne
     next->imageInfo = pic.imageInfo;
     if (!pic.bMakeBitmap || !MakeBitmap(s, next)) return Stop(s, *next, RenderStep::kBitmap);
     // A decode that breaks off is shown all the same; kFill says so to the tools.
-    const bool decoded = JpegFill(pic, next->pBits, next->nStride, &next->imageInfo) != 0;
+    const JpegFill fill = JpegFillBitmap(pic, next->pBits, next->nStride, &next->imageInfo);
+    if (fill == JpegFill::kNothing) return Stop(s, *next, RenderStep::kDecode);
     if (pic.bHalftone) {
         SetHalftoneColours(&next->bmi);
         if (!MakePalette(*s, pic.palette, next)) return Stop(s, *next, RenderStep::kPalette);
@@ -100,7 +101,7 @@ int BuildJpeg(RenderState* s, const BYTE* data, uint32_t length, NextPicture* ne
         next->nStride = stride8;
         next->nRows = rows8;
     }
-    s->failedStep = decoded ? RenderStep::kNone : RenderStep::kFill;
+    s->failedStep = fill == JpegFill::kWhole ? RenderStep::kNone : RenderStep::kFill;
     return 1;
 }
 

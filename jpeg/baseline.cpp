@@ -7,6 +7,7 @@
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 #include "jpeg/idct.h"
+#include "jpeg/idct_wide.h"
 #include "jpeg/simd.h"
 #include "jpeg/tables.h"
 
@@ -39,7 +40,9 @@ void CJpegDecoder::TransformBlock(const JpegScanComponent& component, const int3
                                   int32_t* samples) const {
     const int32_t shift = component.m_nIndex == 1 ? m_nLevelShift : 0;
     const int32_t* quant = m_quant[component.m_nTq];
-    if (kEnd == 1) {
+    if (component.m_bWideQuant) {
+        JpegInverseDctWide(coef, quant, shift, samples);
+    } else if (kEnd == 1) {
         // DC only: every output of both passes equals the dequantised DC.
         const int32_t value = quant[0] * coef[0] + shift;
         for (int i = 0; i < 64; ++i) samples[i] = value;
@@ -121,7 +124,11 @@ bool CJpegDecoder::DecodePlaneUnit(uint32_t unit) {
             std::memset(block, 0, 64 * sizeof(int32_t));
             int kEnd = 0;
             ok = JpegDecodeBlockBits(bits, m_dcTables[c.m_nTd], m_acTables[c.m_nTa], c.m_nDcPred, block, kEnd);
-            for (int k = 0; k < 64; ++k) block[k] *= quant[k];
+            if (c.m_bWideQuant) {
+                for (int k = 0; k < 64; ++k) block[k] = JpegDequantiseWide(block[k], quant[k]);
+            } else {
+                for (int k = 0; k < 64; ++k) block[k] *= quant[k];
+            }
         }
     }
     SaveBits(bits);
@@ -180,12 +187,14 @@ bool CJpegDecoder::DecodeInterval(uint32_t count) {
             }
         }
         if (!ok) {
+            if (m_nMcuInInterval) m_report.m_bWroteRows = true;
             if (m_pMarkerHit) m_pCur = m_pMarkerHit;
             FindNextMarker();
             return false;
         }
         ++m_nMcuInInterval;
     }
+    if (m_nMcuInInterval) m_report.m_bWroteRows = true;
     return FindNextMarker();
 }
 
@@ -207,6 +216,7 @@ bool CJpegDecoder::DecodeBaselineScan() {
         m_nRestartInterval = total;  // the whole scan is one interval
         bool ok = false;
         if (!TrySplitAtOnce(&ok)) ok = DecodeInterval(total);
+        if (m_nMcuInInterval) m_report.m_bWroteRows = true;  // the split decoding's walk ends there too
         m_nRestartInterval = 0;
         return ok;
     }

@@ -86,6 +86,7 @@ bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* 
         const BYTE* m_pEnd;            // the walk's position after the share's last interval
         bool m_bMarkerFound;
         uint32_t m_nRowsDecoded;       // of a frame kept whole in planes
+        bool m_bWroteRows;
         bool m_bRan;
     };
     std::vector<Share> share(shares);
@@ -110,12 +111,14 @@ bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* 
         s.m_pEnd = worker.m_pCur;
         s.m_bMarkerFound = worker.m_bMarkerFound;
         s.m_nRowsDecoded = worker.m_nRowsDecoded;
+        s.m_bWroteRows = worker.m_report.m_bWroteRows;
         s.m_bRan = true;
     };
     pool.ForEach(shares, run);
     // The rows a frame kept whole has reached: the furthest any share reached.
     for (const Share& s : share) {
         if (s.m_bRan && s.m_nRowsDecoded > m_nRowsDecoded) m_nRowsDecoded = s.m_nRowsDecoded;
+        if (s.m_bRan && s.m_bWroteRows) m_report.m_bWroteRows = true;
     }
 
     // In order: a share whose first interval failed started from samples of its own; its failing

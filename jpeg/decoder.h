@@ -35,6 +35,7 @@ struct JpegScanComponent {
     uint8_t m_nV;
     uint8_t m_nBlocks;  // blocks of this component per MCU, H * V
     uint8_t m_nTq;
+    bool m_bWideQuant;  // its table holds a quantiser above 255: the 64-bit transform
     int32_t m_nDcPred;
 };
 
@@ -55,6 +56,8 @@ struct JpegPlanes {
     // Baseline frames kept whole store each block in natural order, already dequantised (tables
     // may change between scans); progressive frames keep the coefficients as the scans left them.
     bool m_bDequantised;
+    // Plane i holds coefficients dequantised by a table of quantisers above 255 (64-bit transform).
+    bool m_bWide[4];
 
     template <typename Coef>
     Coef* Blocks(int i) const { return static_cast<Coef*>(m_pBlocks[i]); }
@@ -96,6 +99,7 @@ public:
     // nothing was written; the same decode with 32-bit planes gives the result (JpegDecode).
     bool NeedsWidePlanes() const { return m_bNeedsWidePlanes; }
     uint32_t Shown() const { return m_nShown; }
+    const JpegDecodeReport& Report() const { return m_report; }
 
     // The seam for tests: one DHT (0xC4) or DQT (0xDB) segment, its bytes from the length field
     // on, read on its own as the decode reads it; *read receives the bytes it took. Then the
@@ -115,6 +119,7 @@ private:
     bool ReadApp0();
     bool ReadQuantTables();
     bool ParseScanHeader();
+    bool UseStandardTable(int tableClass, int id);
     int32_t DecodeFrame();
     bool IsSupportedFrame() const;
     bool IsBlockLayout() const;
@@ -204,6 +209,7 @@ private:
     bool TryScansAtOnce(JpegProgressive& p);
     bool SyncScan(JpegProgressive& p, uint32_t step);
     void ClearPlanes();  // every coefficient back to zero
+    bool PlanesHoldACoefficient() const;
     int PlaneCount() const;
     size_t PlaneBlocks(int i) const;
     friend struct JpegScanPlan;
@@ -242,6 +248,7 @@ private:
     uint32_t m_nShown;       // messages and captions met so far, shown or kept back
     uint32_t m_nShownBefore;
     bool m_bNeedsWidePlanes;
+    JpegDecodeReport m_report;
     const BYTE* m_pEnd;
     const BYTE* m_pCur;
     BYTE* m_pOut;

@@ -55,6 +55,7 @@ CJpegDecoder::~CJpegDecoder() {
 
 void CJpegDecoder::ShowMessage(const wchar_t* text) {
     if (m_bQuiet) return;
+    m_report.m_bSaidWhy = true;  // by this run, or by the earlier one it repeats
     if (m_nShown++ >= m_nShownBefore) AfxMessageBox(CString(text), MB_OK);
 }
 
@@ -147,7 +148,7 @@ int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stri
 }
 
 int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride, JpegImageInfo* info,
-                   const JpegDecodeOptions& options) {
+                   const JpegDecodeOptions& options, JpegDecodeReport* report) {
     CJpegDecoder decoder(options);
     const int32_t result = decoder.Decode(data, length, topRow, stride);
     if (decoder.NeedsWidePlanes()) {
@@ -158,9 +159,11 @@ int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stri
         const int32_t retried = again.Decode(data, length, topRow, stride);
         info->m_nHeight = again.Height();
         info->m_nWidth = again.Width();
+        if (report) *report = again.Report();
         return retried;
     }
     info->m_nHeight = decoder.Height();
     info->m_nWidth = decoder.Width();
+    if (report) *report = decoder.Report();
     return result;
 }

@@ -25,6 +25,15 @@ struct JpegDecodeOptions {
     bool m_bWidePlanes = false;
 };
 
+// What a decode leaves besides its result, for the display path's rule on pictures it cannot show.
+struct JpegDecodeReport {
+    // Some of the picture was written: a unit of a baseline scan decoded whole, or a progressive
+    // frame reached its output. False: the caller's pixels hold nothing of the picture.
+    bool m_bWroteRows = false;
+    // The decode showed a message box of its own (a repeated run counts the first run's).
+    bool m_bSaidWhy = false;
+};
+
 // Reads the frame header; on success stores the MCU-rounded size in info.
 bool JpegReadHeader(const BYTE* data, uint32_t length, JpegImageInfo* info);
 
@@ -35,7 +44,7 @@ bool JpegReadHeader(const BYTE* data, uint32_t length, JpegImageInfo* info);
 // the size stored in info never exceeds it (0 x 0 when the decode met no usable frame header).
 int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride, JpegImageInfo* info);
 int32_t JpegDecode(const BYTE* data, uint32_t length, BYTE* topRow, int32_t stride, JpegImageInfo* info,
-                   const JpegDecodeOptions& options);
+                   const JpegDecodeOptions& options, JpegDecodeReport* report = nullptr);
 
 // Whether JpegDecode would refuse the picture at its first scan, before it decodes anything (a
 // frame kind, precision or layout it does not decode): nothing of it could be shown. Then shows

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "jpeg/decoder.h"
+#include "jpeg/idct_wide.h"
 #include "jpeg/messages.h"
 #include "jpeg/tables.h"
 
@@ -59,12 +60,17 @@ int32_t CJpegDecoder::HandleMarker() {
         m_pCur += 4;
         return 1;
     case 0xE0:
-        ++m_pCur;
-        return ReadApp0() ? 1 : 0;
+        // A JFIF segment of its full size; any other APP0 (JFXX, Motion-JPEG's AVI1, a short
+        // one) is an application's own segment, skipped by its length like APP1 .. APP15.
+        if (m_pEnd - m_pCur >= 8 && Read16(m_pCur + 1) >= 16 && std::memcmp(m_pCur + 3, "JFIF", 5) == 0) {
+            ++m_pCur;
+            return ReadApp0() ? 1 : 0;
+        }
+        break;
     default:
         break;
     }
-    if ((code >= 0xE1 && code <= 0xEF) || code == 0xFE) {
+    if ((code >= 0xE0 && code <= 0xEF) || code == 0xFE) {
         ++m_pCur;
         const size_t left = static_cast<size_t>(m_pEnd - m_pCur);
         const size_t segment = left < 2 ? left : Read16(m_pCur);
@@ -162,6 +168,23 @@ bool CJpegDecoder::ReadQuantTables() {
     return true;
 }
 
+// A table no DHT defined (its symbol list was never made) becomes the typical table of its class
+// (T.81 K.3: luminance for 0, chrominance for 1), as Motion-JPEG frames expect; a later DHT
+// replaces it as any table. False only when memory runs out.
+bool CJpegDecoder::UseStandardTable(int tableClass, int id) {
+    JpegHuffTable& table = tableClass == 0 ? m_dcTables[id] : m_acTables[id];
+    if (table.m_pValues || id > 1) return true;
+    const JpegStandardHuffTable& standard = kStandardHuffTables[tableClass][id];
+    std::memcpy(table.m_bits, standard.m_bits, sizeof table.m_bits);
+    table.m_pValues = new (std::nothrow) BYTE[standard.m_nValues];
+    if (!table.m_pValues) return false;
+    std::memcpy(table.m_pValues, standard.m_pValues, standard.m_nValues);
+    table.m_nValues = standard.m_nValues;
+    if (JpegBuildHuffTable(table)) return true;
+    JpegClearHuffTable(table);
+    return false;
+}
+
 // SOS header (T.81 B.2.3), m_pCur just after the code.
 bool CJpegDecoder::ParseScanHeader() {
     if (m_pEnd - m_pCur < 3) return false;
@@ -190,6 +213,7 @@ bool CJpegDecoder::ParseScanHeader() {
         s.m_nTa = selectors[2 * i + 1] & 15;
         s.m_nDcPred = 0;
         if (s.m_nTd > 3 || s.m_nTa > 3) return false;
+        if (!UseStandardTable(0, s.m_nTd) || !UseStandardTable(1, s.m_nTa)) return false;
     }
     if (count == 1) {
         // One component alone: its own 8x8 blocks, whatever its sampling factors. The block
@@ -202,6 +226,7 @@ bool CJpegDecoder::ParseScanHeader() {
         s.m_nIndex = static_cast<uint8_t>(f + 1);
         s.m_nH = s.m_nV = s.m_nBlocks = 1;
         s.m_nTq = c.m_nTq;
+        s.m_bWideQuant = JpegIsWideQuant(m_quant[c.m_nTq]);
         if (f == 0) m_nScanMaxH = m_nScanMaxV = 1;
         m_nMcusPerRow = JpegCeilDiv(JpegCeilDiv(m_nWidth * c.m_nH, m_nMaxH ? m_nMaxH : 1), 8);
         m_nMcuRows = JpegCeilDiv(JpegCeilDiv(m_nHeight * c.m_nV, m_nMaxV ? m_nMaxV : 1), 8);
@@ -219,6 +244,7 @@ bool CJpegDecoder::ParseScanHeader() {
             s.m_nV = c.m_nV;
             s.m_nBlocks = static_cast<uint8_t>(c.m_nH * c.m_nV);
             s.m_nTq = c.m_nTq;
+            s.m_bWideQuant = JpegIsWideQuant(m_quant[c.m_nTq]);
             m_nScanBlocks += s.m_nBlocks;
         }
         m_nMcusPerRow = JpegCeilDiv(m_nWidth, 8u * m_nScanMaxH);
@@ -228,11 +254,12 @@ bool CJpegDecoder::ParseScanHeader() {
     return true;
 }
 
-// The frames the decoder outputs, checked at each scan of a baseline frame and at the first
-// of a progressive one: Huffman-coded baseline or progressive, 8-bit, 1 to 4 components with
-// sampling factors 1 to 4, an MCU of at most 10 blocks.
+// The frames the decoder outputs, checked at each scan of a sequential frame and at the first
+// of a progressive one: Huffman-coded baseline, extended sequential (SOF1: as baseline, with up
+// to four tables of each class and 16-bit quantisers) or progressive, 8-bit, 1 to 4 components
+// with sampling factors 1 to 4, an MCU of at most 10 blocks.
 bool CJpegDecoder::IsSupportedFrame() const {
-    if ((m_nFrameType != 0xC0 && m_nFrameType != 0xC2) || m_nPrecision != 8) return false;
+    if ((m_nFrameType != 0xC0 && m_nFrameType != 0xC1 && m_nFrameType != 0xC2) || m_nPrecision != 8) return false;
     if (m_nComponents == 0 || m_nComponents > 4 || m_nScanBlocks > 10) return false;
     for (uint32_t i = 0; i < m_nComponents; ++i) {
         const JpegFrameComponent& c = m_pFrameComponents[i];
@@ -312,6 +339,11 @@ int32_t CJpegDecoder::DecodeScans() {
             if (m_bRowOutput && !m_planes.m_pBlocks[0]) {
                 if (!AllocatePlanes(false)) return 0;  // dequantised coefficients need 32 bits
                 m_planes.m_bDequantised = true;
+            }
+            if (m_bRowOutput) {
+                for (uint32_t i = 0; i < m_nScanComponents; ++i) {
+                    if (m_pScanComponents[i].m_bWideQuant) m_planes.m_bWide[m_pScanComponents[i].m_nIndex - 1] = true;
+                }
             }
             if (!DecodeBaselineScan()) return 0;
         }

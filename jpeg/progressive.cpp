@@ -36,6 +36,7 @@ bool CJpegDecoder::AllocatePlanes(bool narrow) {
     FreePlanes();
     m_planes.m_bNarrow = narrow;
     m_planes.m_bOverflow = false;
+    for (bool& wide : m_planes.m_bWide) wide = false;
     m_planes.m_nMcusPerRow = JpegCeilDiv(m_nWidth, 8u * m_nMaxH);
     m_planes.m_nMcuRows = JpegCeilDiv(m_nHeight, 8u * m_nMaxV);
     for (int i = 0; i < PlaneCount(); ++i) {
@@ -62,6 +63,20 @@ void CJpegDecoder::ClearPlanes() {
     m_planes.m_bOverflow = false;
 }
 
+bool CJpegDecoder::PlanesHoldACoefficient() const {
+    const size_t coefBytes = m_planes.m_bNarrow ? sizeof(int16_t) : sizeof(int32_t);
+    for (int i = 0; i < PlaneCount(); ++i) {
+        const BYTE* plane = static_cast<const BYTE*>(m_planes.m_pBlocks[i]);
+        const size_t bytes = PlaneBlocks(i) * 64 * coefBytes;  // a multiple of 8
+        for (size_t at = 0; at < bytes; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, plane + at, sizeof word);
+            if (word) return true;
+        }
+    }
+    return false;
+}
+
 void CJpegDecoder::FreePlanes() {
     for (void*& plane : m_planes.m_pBlocks) {
         std::free(plane);
@@ -78,8 +93,10 @@ int32_t CJpegDecoder::DecodeProgressive() {
     bool ranOut = false;
     // The scans on every core when the file allows; else, or when that fails, one after another.
     const bool atOnce = TryScansAtOnce(p);
+    bool scanWhole = atOnce;
     while (!atOnce) {
         if (!DecodeProgressiveScan(p)) break;
+        scanWhole = true;
         const WalkResult walk = WalkToNextScan(p);
         if (walk == kNextScan) continue;
         ranOut = walk == kRanOut;
@@ -92,6 +109,9 @@ int32_t CJpegDecoder::DecodeProgressive() {
     }
 
     const uint32_t perRow = m_planes.m_nMcusPerRow, rows = m_planes.m_nMcuRows;
+    // The whole picture is output, from the coefficients the scans reached; when no scan got
+    // through and none of them holds a value, it shows nothing of the file.
+    m_report.m_bWroteRows = scanWhole || PlanesHoldACoefficient();
     if (m_bRowOutput) {
         OutputRowsAtOnce(rows);
         FreePlanes();

@@ -13,6 +13,7 @@
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 #include "jpeg/idct.h"
+#include "jpeg/idct_wide.h"
 #include "jpeg/simd.h"
 
 #if JPEG_HAVE_AVX2_PATH
@@ -43,9 +44,11 @@ constexpr size_t kReleaseBytes = size_t(2) << 20;
 constexpr uint64_t kPixelsPerBand = uint64_t(1) << 18;
 
 // One block's coefficients (zig-zag order) to samples x 1024 in natural order.
-void TransformZigzagBlock(const JpegKernels& kernels, const int32_t* coef, const int32_t* quant, int32_t shift,
-                    int32_t* out) {
-    if ((kernels.m_pNonzeroMask(coef) & ~uint64_t(1)) == 0) {
+void TransformZigzagBlock(const JpegKernels& kernels, const int32_t* coef, const int32_t* quant, bool wide,
+                          int32_t shift, int32_t* out) {
+    if (wide) {
+        JpegInverseDctZigzagWide(coef, quant, shift, out);
+    } else if ((kernels.m_pNonzeroMask(coef) & ~uint64_t(1)) == 0) {
         // DC alone: every output of both passes is the dequantised DC.
         const int32_t value = quant[0] * coef[0] + shift;
         for (int i = 0; i < 64; ++i) out[i] = value;
@@ -54,11 +57,11 @@ void TransformZigzagBlock(const JpegKernels& kernels, const int32_t* coef, const
     }
 }
 
-void TransformZigzagBlock(const JpegKernels& kernels, const int16_t* coef, const int32_t* quant, int32_t shift,
-                    int32_t* out) {
-    int32_t wide[64];
-    for (int i = 0; i < 64; ++i) wide[i] = coef[i];
-    TransformZigzagBlock(kernels, wide, quant, shift, out);
+void TransformZigzagBlock(const JpegKernels& kernels, const int16_t* coef, const int32_t* quant, bool wide,
+                          int32_t shift, int32_t* out) {
+    int32_t widened[64];
+    for (int i = 0; i < 64; ++i) widened[i] = coef[i];
+    TransformZigzagBlock(kernels, widened, quant, wide, shift, out);
 }
 
 }  // namespace
@@ -78,7 +81,11 @@ void CJpegDecoder::ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* 
                                 samples + size_t(h * v + 1) * kMcusPerPiece * 64};
     const int shape = h * v == 1 ? 0 : h * v == 2 ? 1 : 2;
     const int32_t* quant[3] = {};
-    for (int c = 0; c < m_nComponents; ++c) quant[c] = m_quant[m_pFrameComponents[c].m_nTq];
+    bool wide[3] = {};
+    for (int c = 0; c < m_nComponents; ++c) {
+        quant[c] = m_quant[m_pFrameComponents[c].m_nTq];
+        wide[c] = JpegIsWideQuant(quant[c]);
+    }
     for (uint32_t row = firstRow; row < endRow; ++row) {
         BYTE* top = m_pOut - static_cast<ptrdiff_t>(row) * 8 * v * m_nStride;
         for (uint32_t first = 0; first < perRow; first += kMcusPerPiece) {
@@ -88,12 +95,12 @@ void CJpegDecoder::ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* 
                 const Coef* coef = m_planes.Blocks<Coef>(0) + ((size_t(row) * v + y) * m_planes.m_nRowBlocks[0] + size_t(first) * h) * 64;
                 int32_t* out = luma + size_t(y) * h * count * 64;
                 for (size_t b = 0; b < size_t(h) * count; ++b) {
-                    TransformZigzagBlock(m_kernels, coef + b * 64, quant[0], m_nLevelShift, out + b * 64);
+                    TransformZigzagBlock(m_kernels, coef + b * 64, quant[0], wide[0], m_nLevelShift, out + b * 64);
                 }
             }
             for (int c = 1; c < m_nComponents; ++c) {
                 const Coef* coef = m_planes.Blocks<Coef>(c) + (size_t(row) * perRow + first) * 64;
-                for (size_t b = 0; b < count; ++b) TransformZigzagBlock(m_kernels, coef + b * 64, quant[c], 0, chroma[c - 1] + b * 64);
+                for (size_t b = 0; b < count; ++b) TransformZigzagBlock(m_kernels, coef + b * 64, quant[c], wide[c], 0, chroma[c - 1] + b * 64);
             }
             const JpegPlaneStore store = {luma, chroma[0], chroma[1], top + static_cast<ptrdiff_t>(first) * 24 * h,
                                           m_nStride, count};

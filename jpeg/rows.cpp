@@ -8,6 +8,7 @@
 
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
+#include "jpeg/idct_wide.h"
 
 namespace {
 
@@ -23,15 +24,20 @@ template <typename Coef>
 void CJpegDecoder::TransformRow(int component, uint32_t mcuRow, BYTE* samples, size_t lineBytes) const {
     const JpegFrameComponent& c = m_pFrameComponents[component];
     const int32_t* quant = m_planes.m_bDequantised ? kUnitQuant : m_quant[c.m_nTq];
+    const bool wide = m_planes.m_bDequantised ? m_planes.m_bWide[component] : JpegIsWideQuant(quant);
     const uint32_t rowBlocks = m_planes.m_nRowBlocks[component];
     for (uint32_t v = 0; v < c.m_nV; ++v) {
         const Coef* coef =
             m_planes.Blocks<Coef>(component) + (static_cast<size_t>(mcuRow) * c.m_nV + v) * rowBlocks * 64;
         for (uint32_t bx = 0; bx < rowBlocks; ++bx, coef += 64) {
-            int32_t wide[64], out[64];
-            for (int k = 0; k < 64; ++k) wide[k] = coef[k];
-            const int32_t* block = wide;
-            if ((m_kernels.m_pNonzeroMask(block) & ~uint64_t(1)) == 0) {
+            int32_t widened[64], out[64];
+            for (int k = 0; k < 64; ++k) widened[k] = coef[k];
+            const int32_t* block = widened;
+            if (wide && m_planes.m_bDequantised) {
+                JpegInverseDctWide(block, quant, m_nLevelShift, out);
+            } else if (wide) {
+                JpegInverseDctZigzagWide(block, quant, m_nLevelShift, out);
+            } else if ((m_kernels.m_pNonzeroMask(block) & ~uint64_t(1)) == 0) {
                 const int32_t value = quant[0] * block[0] + m_nLevelShift;
                 for (int32_t& s : out) s = value;
             } else if (m_planes.m_bDequantised) {

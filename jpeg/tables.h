@@ -28,3 +28,13 @@ extern const int32_t kIdctScale[64];
 // Columns of a block the inverse DCT must transform when zig-zag positions 0 .. k-1 were
 // decoded: 1 + the largest column among them. Indexed by k (0 .. 64).
 extern const uint8_t (&kColumnLimit)[65];
+
+// The typical Huffman tables of T.81 Annex K.3 (Tables K.3 to K.6): BITS and HUFFVAL of the
+// luminance and chrominance DC and AC tables. Indexed [class][id]: class 0 DC, 1 AC; id 0
+// luminance, 1 chrominance. Motion-JPEG frames carry no DHT and rely on them.
+struct JpegStandardHuffTable {
+    uint8_t m_bits[16];
+    const uint8_t* m_pValues;
+    uint32_t m_nValues;
+};
+extern const JpegStandardHuffTable kStandardHuffTables[2][2];

@@ -2,6 +2,7 @@
 // upright (TIFF tag 0x0112 in IFD0 of the APP1 "Exif" segment).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "framework/types.h"
 
@@ -15,3 +16,12 @@ int ReadExifOrientation(const BYTE* data, uint32_t length);
 
 // Whether an orientation swaps width and height.
 inline bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+// The orientation that stands a picture of orientation upright and then turns it quarterTurns
+// quarter turns clockwise (a person's turn on top of the camera's).
+int TurnedOrientation(int orientation, int quarterTurns);
+
+// When the picture was taken: the EXIF DateTimeOriginal (tag 0x9003 of the Exif IFD), else the
+// DateTime of IFD0 (0x0132), as stored: "YYYY:MM:DD HH:MM:SS", which sorts as text. Empty when
+// the file is no JPEG or has neither; every read is checked against length.
+std::string ReadExifDateTaken(const BYTE* data, uint32_t length);

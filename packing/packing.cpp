@@ -9,6 +9,7 @@
 #include "export/file_names.h"
 #include "framework/cstring.h"
 #include "packing/blocks.h"
+#include "packing/exif.h"
 #include "packing/texts.h"
 
 namespace fs = std::filesystem;
@@ -33,16 +34,26 @@ bool StoredName(const AlbumPicture& picture, std::string& out, std::string& prob
 
 // One picture read, checked through the display path and, with fit, fitted: stored receives what
 // the album keeps of it, reasons every problem found.
+// A person's quarter turns on top of what the check found: stored anew, turned.
+void TurnReport(int quarterTurns, PictureReport& report) {
+    if (!report.bOk || report.width == 0 || quarterTurns % 4 == 0) return;
+    report.orientation = TurnedOrientation(report.orientation, quarterTurns);
+    report.bRefit = true;
+    if (quarterTurns % 2 != 0) std::swap(report.width, report.height);
+}
+
 void PreparePicture(const AlbumPicture& picture, const PrepareOptions& options, bool fit, std::vector<BYTE>& stored,
-                    PictureReport& report, std::vector<std::string>& reasons) {
+                    PictureReport& report, std::vector<std::string>& reasons, RenderState* pState = nullptr) {
     std::string problem;
     if (picture.bytes.empty() && !ReadPictureFile(picture.source, stored, problem)) {
         report = PictureReport();
         report.problem = problem;
     } else {
         if (!picture.bytes.empty()) stored = picture.bytes;
-        RenderState state;
+        RenderState ownState;
+        RenderState& state = pState ? *pState : ownState;
         CheckPicture(stored, picture.Label(), options, state, report);
+        TurnReport(picture.quarterTurns, report);
         if (fit && report.bOk && report.bRefit && !FitPicture(state, report, options, stored, report.problem))
             report.bOk = false;
     }
@@ -134,13 +145,14 @@ AlbumPicture PictureFromFile(const std::string& pathUtf8) {
     return picture;
 }
 
-PictureReport CheckAlbumPicture(const AlbumDescription& album, size_t index, const PrepareOptions& options) {
+PictureReport CheckAlbumPicture(const AlbumDescription& album, size_t index, const PrepareOptions& options,
+                                RenderState* pState) {
     PictureReport report;
     if (index >= album.pictures.size()) return report;
     const AlbumPicture& picture = album.pictures[index];
     std::vector<std::string> reasons;
     std::vector<BYTE> stored;
-    PreparePicture(picture, options, false, stored, report, reasons);
+    PreparePicture(picture, options, false, stored, report, reasons, pState);
     // Its name at its place: the others' names do not matter here, only their number.
     PackAlbum blocks;
     std::vector<PackProblem> ignored;
@@ -156,6 +168,48 @@ PictureReport CheckAlbumPicture(const AlbumDescription& album, size_t index, con
     report.bOk = reasons.empty();
     report.problem = Joined(reasons);
     return report;
+}
+
+PictureReport CheckPictureAlone(const AlbumPicture& picture, const PrepareOptions& options, RenderState* pState) {
+    PictureReport report;
+    std::vector<std::string> reasons;
+    std::vector<BYTE> stored;
+    PreparePicture(picture, options, false, stored, report, reasons, pState);
+    return report;
+}
+
+std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const std::vector<PictureReport>& reports) {
+    const size_t count = album.pictures.size();
+    std::vector<std::string> reasons(count);
+    PackAlbum blocks;
+    std::vector<PackProblem> ignored;
+    StoreTexts(album, blocks, ignored);
+    blocks.pictures.resize(count);
+    std::vector<PictureReport> named(count);
+    for (size_t i = 0; i < count; ++i) {
+        const AlbumPicture& picture = album.pictures[i];
+        named[i].bOk = true;
+        // Only the format matters to the name: the stored picture's first byte.
+        BYTE first = 'B';
+        if (!picture.bytes.empty()) {
+            first = picture.bytes[0];
+        } else {
+            std::ifstream in(fs::u8path(picture.source), std::ios::binary);
+            char c = 'B';
+            if (in.get(c)) first = static_cast<BYTE>(c);
+        }
+        blocks.pictures[i].data.assign(1, i < reports.size() && reports[i].bRefit ? BYTE(0xFF) : first);
+        std::string problem;
+        if (album.bNames && !StoredName(picture, blocks.pictures[i].name, problem)) {
+            reasons[i] = problem;
+            named[i].bOk = false;
+        }
+    }
+    std::vector<PackProblem> problems;
+    CheckRestoreNames(album, blocks, named, problems);
+    for (const PackProblem& p : problems)
+        if (p.picture < count) reasons[p.picture] = p.reason;
+    return reasons;
 }
 
 PackResult MakeAlbumBlocks(const AlbumDescription& album, const PrepareOptions& options, const PackProgress& progress) {

@@ -32,6 +32,9 @@ struct AlbumPicture {
     std::string source;       // the file it came from (UTF-8); empty when read back from an album
     std::string name;         // what it is stored and restored as, UTF-8, without extension
     std::vector<BYTE> bytes;  // the picture file; empty: read from source when needed
+    // Quarter turns clockwise a person asked for (0 to 3); a turned picture is stored anew, as
+    // the viewer shows it turned, as a baseline JPEG (as fitting stores pictures).
+    int quarterTurns = 0;
     // What a message calls it: its file, or its name when it has none.
     const std::string& Label() const { return source.empty() ? name : source; }
 };
@@ -69,7 +72,22 @@ struct PackResult {
 // Checks picture index of album as MakeAlbumBlocks checks it (its bytes, read from its file when
 // it has none; the display path; its name at its place, not against the others' names), for the
 // row of a list. Its problems go into report.problem, joined with "; ".
-PictureReport CheckAlbumPicture(const AlbumDescription& album, size_t index, const PrepareOptions& options);
+// pState (may be null) receives the display path's result, for a thumbnail of what the viewer
+// shows.
+PictureReport CheckAlbumPicture(const AlbumDescription& album, size_t index, const PrepareOptions& options,
+                                RenderState* pState = nullptr);
+
+// The picture alone, without its name: read, shown by the display path, turned; for a list that
+// checks the names of all its pictures together (CheckAlbumNames) after every change.
+PictureReport CheckPictureAlone(const AlbumPicture& picture, const PrepareOptions& options,
+                                RenderState* pState = nullptr);
+
+// The names rule over the whole album, for the rows of a list: for each picture, why its name
+// cannot be stored or restored (a name without a Shift_JIS form or too long, a name the viewer
+// refuses, a file another picture is restored to already), or empty. reports are the pictures'
+// reports (for their format after fitting or turning); a report shorter than the album counts
+// the rest as stored as they are.
+std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const std::vector<PictureReport>& reports);
 
 // Everything an album needs before anything is written: texts, each picture (read, shown by the
 // display path, fitted with options.fitWidth), each name (Shift_JIS, 259 bytes, restorable by

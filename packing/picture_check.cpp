@@ -17,6 +17,8 @@ std::string StepReason(const RenderState& s, bool jpeg) {
         case RenderStep::kBitmap:
             return "the viewer cannot make a bitmap of its size (" + std::to_string(s.failedImageInfo.m_nWidth) + "x" +
                    std::to_string(s.failedImageInfo.m_nHeight) + ")";
+        case RenderStep::kDecode:
+            return "its decode stops before any of the picture is decoded";
         case RenderStep::kFill:
             return jpeg ? "its decode breaks off before the end of the picture"
                         : "its pixels are cut short, or compressed in a way the viewer does not expand";

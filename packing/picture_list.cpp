@@ -26,9 +26,17 @@ void AddFolder(const std::string& folder, GatheredPictures& out) {
         return;
     }
     std::sort(found.begin(), found.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().u8string() < b.filename().u8string(); });
+              [](const fs::path& a, const fs::path& b) { return PictureNameLess(a.u8string(), b.u8string()); });
     for (const fs::path& p : found) out.files.push_back(p.u8string());
 }
+
+}  // namespace
+
+bool PictureNameLess(const std::string& a, const std::string& b) {
+    return fs::u8path(a).filename().u8string() < fs::u8path(b).filename().u8string();
+}
+
+namespace {
 
 // A file or a folder; a list only where allowLists.
 void Add(const std::string& path, bool allowLists, GatheredPictures& out);

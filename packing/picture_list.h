@@ -13,6 +13,10 @@ struct GatheredPictures {
     bool Ok() const { return problems.empty(); }
 };
 
+// The order a folder gives its pictures, and a list sorted by name: by their file names (the
+// last part of each UTF-8 path).
+bool PictureNameLess(const std::string& a, const std::string& b);
+
 // UTF-8 paths in. Problems: "no such file: P" for a path that does not exist, "not a file: P" for
 // one that is neither a file nor a folder (or a folder given as a list), why a list or folder
 // could not be read, and "no pictures given" when nothing else is wrong but no file was found.

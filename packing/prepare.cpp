@@ -75,7 +75,9 @@ bool FitPicture(const RenderState& state, const PictureReport& report, const Pre
     if (made) {
         const RgbPicture upright = TurnUpright(shown, report.orientation);
         uint32_t w = 0, h = 0;
-        FitSize(upright.width, upright.height, o.fitWidth, o.fitHeight, w, h);
+        // Without a box (a picture only turned) the size stays.
+        FitSize(upright.width, upright.height, o.fitWidth ? o.fitWidth : upright.width,
+                o.fitWidth ? o.fitHeight : upright.height, w, h);
         RgbPicture scaled;
         const bool same = w == upright.width && h == upright.height;
         made = same ? EncodeJpeg(upright, kJpegQuality, stored)

@@ -7,6 +7,7 @@
 #define IDD_ABOUTBOX              100   // res/dialogs.rc
 #define IDD_COMMENT               133   // res/dialogs.rc
 #define IDD_IMAGE_LIST            134   // res/dialogs.rc
+#define IDD_REPLACE_FILE          140   // res/dialogs.rc: replace a file of the person's?
 
 // Menus
 #define IDM_CONTEXT               130
@@ -58,5 +59,11 @@
 #define IDC_COMMENT_TEXT          1007
 #define IDC_IMAGE_LIST_VIEW       1008
 #define IDC_COMMENT_FILE_INFO     1009
+#define IDC_REPLACE_ICON          1010
+#define IDC_REPLACE_TEXT          1011
+#define IDC_REPLACE               1012
+#define IDC_LEAVE                 1013
+#define IDC_REPLACE_ALL           1014
+#define IDC_LEAVE_ALL             1015
 #define IDM_LIST_CLOSE            32790
 #define IDM_LIST_JUMP             32792

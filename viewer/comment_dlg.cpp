@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "viewer/album_viewer_dlg.h"
 #include "viewer/dialog_icon.h"
+#include "viewer/dialog_layout.h"
 #include "viewer/page_entry.h"
 
 namespace {
@@ -13,37 +14,6 @@ namespace {
 // The largest file line: five-digit sides and the largest size a picture entry can have.
 constexpr uint32_t kLargestSide = 99999;
 constexpr uint32_t kLargestSize = 0xFFFFFFFF;
-
-// Text in a control's font: its width on one line (nFormat 0), or its height wrapped at the
-// control's client width (nFormat DT_WORDBREAK and the control's other DrawText flags).
-int MeasureText(HWND hControl, const CString& text, UINT nFormat) {
-    CRect client;
-    ::GetClientRect(hControl, &client);
-    HDC hdc = ::GetDC(hControl);
-    HGDIOBJ hOld = ::SelectObject(hdc, reinterpret_cast<HGDIOBJ>(::SendMessageW(hControl, WM_GETFONT, 0, 0)));
-    RECT rect = {0, 0, client.Width(), 0};
-    ::DrawTextW(hdc, text.GetString(), -1, &rect, DT_CALCRECT | nFormat);
-    ::SelectObject(hdc, hOld);
-    ::ReleaseDC(hControl, hdc);
-    return nFormat & DT_WORDBREAK ? rect.bottom : rect.right;
-}
-
-// A control's rectangle in its dialog's client coordinates.
-CRect ControlRect(HWND hDlg, HWND hControl) {
-    CRect rect;
-    ::GetWindowRect(hControl, &rect);
-    ::MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-// Moves control nID right by nMove and widens it by nGrow.
-void ShiftControl(HWND hDlg, int nID, int nMove, int nGrow) {
-    HWND hControl = ::GetDlgItem(hDlg, nID);
-    if (!hControl) return;
-    CRect rect = ControlRect(hDlg, hControl);
-    ::SetWindowPos(hControl, nullptr, rect.left + nMove, rect.top, rect.Width() + nGrow, rect.Height(),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 }  // namespace
 

@@ -116,8 +116,9 @@ int CAlbumViewerDlg::LoadJpegPicture(const BYTE* pData, uint32_t nLength, Displa
     pNext->hBitmap = MakeDib(pNext->bmi, &pNext->pBits, &nStride);
     if (!pNext->hBitmap) return 0;
     // A picture that ends or breaks early is shown with what was decoded; the decoder's own
-    // message is the only report.
-    JpegFill(picture, static_cast<BYTE*>(pNext->pBits), nStride, &pNext->imageInfo);
+    // message is the only report. One that gave nothing of the picture fails the load.
+    if (JpegFillBitmap(picture, static_cast<BYTE*>(pNext->pBits), nStride, &pNext->imageInfo) == JpegFill::kNothing)
+        return 0;
     if (!picture.bHalftone) return 1;
 
     // 256-colour screen: the 24-bit bitmap becomes the source of the dither into an 8-bit one.

@@ -28,6 +28,34 @@ int CListCtrl::InsertItem(int nItem, const CString& text) {
     return static_cast<int>(Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
+int CListCtrl::InsertItem(int nItem, const CString& text, int nImage) {
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = nItem;
+    item.iImage = nImage;
+    item.pszText = TextOf(text);
+    return static_cast<int>(Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+BOOL CListCtrl::SetItemImage(int nItem, int nImage) {
+    LVITEMW item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = nItem;
+    item.iImage = nImage;
+    return static_cast<BOOL>(Send(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+int CListCtrl::HitTest(CPoint point) const {
+    LVHITTESTINFO info = {};
+    info.pt = point;
+    return static_cast<int>(Send(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+}
+
+BOOL CListCtrl::GetItemRect(int nItem, CRect* pRect, int nCode) const {
+    pRect->left = nCode;
+    return static_cast<BOOL>(Send(LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pRect)));
+}
+
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) {
     LVITEMW item = {};
     item.iSubItem = nSubItem;

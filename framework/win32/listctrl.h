@@ -18,6 +18,30 @@ public:
     int InsertColumn(int nCol, const CString& heading, int nFormat = LVCFMT_LEFT, int nWidth = -1);
     // LVM_INSERTITEM: a row with the text of its first column; returns its position or -1.
     int InsertItem(int nItem, const CString& text);
+    // LVM_INSERTITEM: a row with its first column's text and image nImage of the small image list.
+    int InsertItem(int nItem, const CString& text, int nImage);
+    // LVM_SETITEM: the image of a row's first column.
+    BOOL SetItemImage(int nItem, int nImage);
+    // LVM_DELETEITEM: removes a row; the later ones move up.
+    BOOL DeleteItem(int nItem) { return static_cast<BOOL>(Send(LVM_DELETEITEM, static_cast<WPARAM>(nItem), 0)); }
+    // LVM_DELETEALLITEMS.
+    BOOL DeleteAllItems() { return static_cast<BOOL>(Send(LVM_DELETEALLITEMS, 0, 0)); }
+    // LVM_GETITEMCOUNT.
+    int GetItemCount() const { return static_cast<int>(Send(LVM_GETITEMCOUNT, 0, 0)); }
+    // LVM_SETIMAGELIST: the image list of nImageList (LVSIL_SMALL: the report view's); returns
+    // the previous one.
+    HIMAGELIST SetImageList(HIMAGELIST hImageList, int nImageList) {
+        return reinterpret_cast<HIMAGELIST>(Send(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageList),
+                                                 reinterpret_cast<LPARAM>(hImageList)));
+    }
+    // LVM_SETEXTENDEDLISTVIEWSTYLE: the LVS_EX_* bits of dwMask set to dwStyle.
+    DWORD SetExtendedStyle(DWORD dwMask, DWORD dwStyle) {
+        return static_cast<DWORD>(Send(LVM_SETEXTENDEDLISTVIEWSTYLE, dwMask, dwStyle));
+    }
+    // LVM_HITTEST: the row under a client point, or -1.
+    int HitTest(CPoint point) const;
+    // LVM_GETITEMRECT: a row's rectangle (LVIR_BOUNDS, LVIR_LABEL, ...) in client coordinates.
+    BOOL GetItemRect(int nItem, CRect* pRect, int nCode) const;
     // LVM_SETITEMTEXT: the text of one column (nSubItem) of a row.
     BOOL SetItemText(int nItem, int nSubItem, const CString& text);
     // LVM_SETITEMSTATE: the state bits of nMask (LVIS_*) of a row set to nState.

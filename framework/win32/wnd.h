@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include "framework/cstring.h"
 #include "framework/win32/menu.h"
 #include "framework/win32/point_rect.h"
@@ -69,6 +71,13 @@ public:
     // The window's dots per inch: GetDpiForWindow where the system has it (Windows 10), else the
     // screen's LOGPIXELSX.
     UINT GetDpi() const;
+
+    // Precondition: nID names a control of this window. The control, or nullptr.
+    HWND GetDlgItem(int nID) const { return ::GetDlgItem(m_hWnd, nID); }
+    BOOL EnableWindow(BOOL bEnable = TRUE) { return ::EnableWindow(m_hWnd, bEnable); }
+    BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
+    // Whether the window takes files dropped from Explorer (WM_DROPFILES).
+    void DragAcceptFiles(BOOL bAccept = TRUE) { ::DragAcceptFiles(m_hWnd, bAccept); }
 
     HWND SetCapture() { return ::SetCapture(m_hWnd); }
     // TRUE when this window holds the mouse capture.

@@ -205,6 +205,26 @@ TEST(Dialogs, EveryTextShowsWhole) {
     for (int i = 0; i < 50 && nFirst == 0; ++i, ::Sleep(20)) nFirst = ::SendMessageW(hText, EM_GETFIRSTVISIBLELINE, 0, 0);
     EXPECT_EQ(nFirst, 1);
     CloseWithOk(hDlg);
+
+    // The question before restoring replaces a file, with a path that needs several lines.
+    std::wstring folder = TestDir() + L"\\" + std::wstring(100, L'長');
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    std::wstring albumExe = PackAlbum(folder, {MakeBmp(L"a.bmp", 120, 90, 1)}, {L"--advance", L"0"}, ProbeExe());
+    ASSERT_FALSE(albumExe.empty());
+    ASSERT_TRUE(WriteFileBytes(folder + L"\\a.bmp", {'x'}));  // other bytes where the picture goes
+    CViewer restoring;
+    ASSERT_TRUE(restoring.Start(albumExe));
+    HWND hQuestion = OpenDialog(restoring, IDM_RESTORE_ALL, L"ファイルの置き換え");
+    ASSERT_NE(hQuestion, nullptr);
+    texts = MeasuredTexts(hQuestion);
+    EXPECT_EQ(texts.size(), 5u);  // the question and the four answers
+    ExpectWhole(texts);
+    const Measured* pQuestion = FindText(texts, IDC_REPLACE_TEXT);
+    ASSERT_NE(pQuestion, nullptr);
+    EXPECT_GT(pQuestion->nWrapped, 3 * pQuestion->cy);  // the path took more than its line
+    ::PostMessageW(hQuestion, WM_COMMAND, IDC_LEAVE_ALL, 0);
+    EXPECT_TRUE(WaitGone(hQuestion));
+    EXPECT_NE(TakeViewerMessage(restoring), L"");
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ std::wstring Environment(const wchar_t* name) {
     return n > 0 && n < MAX_PATH * 2 ? std::wstring(value, n) : std::wstring();
 }
 
-// Runs a program in folder and returns its exit code, or -1 when it could not run in time.
+}  // namespace
+
 int Run(const std::wstring& exe, const std::vector<std::wstring>& args, const std::wstring& folder) {
     std::wstring command = Quote(exe);
     for (const std::wstring& arg : args) command += L" " + Quote(arg);
@@ -30,8 +31,6 @@ int Run(const std::wstring& exe, const std::vector<std::wstring>& args, const st
     ::CloseHandle(process.hProcess);
     return static_cast<int>(code);
 }
-
-}  // namespace
 
 std::wstring Quote(const std::wstring& arg) { return L"\"" + arg + L"\""; }
 

@@ -21,6 +21,8 @@ std::wstring Utf16(const std::string& utf8);
 std::string Utf8(const std::wstring& text);
 // An argument of a command line, in quotes.
 std::wstring Quote(const std::wstring& arg);
+// Runs a program in folder and returns its exit code, or -1 when it could not run in time.
+int Run(const std::wstring& exe, const std::vector<std::wstring>& args, const std::wstring& folder);
 bool WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes);
 // The whole file, read while another process may replace it; empty when it cannot be read.
 std::vector<BYTE> ReadFileBytes(const std::wstring& path);
@@ -66,8 +68,9 @@ std::wstring ProbeExe();   // AlbumViewerProbe.exe, the same viewer with the pro
 class CViewer {
 public:
     ~CViewer();
-    // Starts exe and waits for its window. False when no window came.
-    bool Start(const std::wstring& exe);
+    // Starts exe (with arguments, a command line's tail) and waits for its window. False when
+    // no window came.
+    bool Start(const std::wstring& exe, const std::wstring& arguments = L"");
     // True when the process has ended within ms.
     bool WaitExit(DWORD ms);
     bool Running() const;
@@ -134,6 +137,10 @@ void MouseDrag(POINT from, POINT to);  // press, move half way, then to the end,
 void MouseRightClick(POINT screen);   // the right button, as for the context menu
 // A key pressed and released, from the keyboard, to the window that has the focus.
 void KeyPress(WORD vk);
+// A key pressed while modifier (VK_MENU for Alt, VK_SHIFT, VK_CONTROL) is held.
+void KeyChord(WORD modifier, WORD vk);
+// Typed on the keyboard, key by key (letters, digits and the punctuation of a US keyboard).
+void TypeKeys(const std::string& text);
 
 // The screen under the client area, 0xRRGGBB, top row first.
 std::vector<uint32_t> CaptureClient(const CViewer& viewer);

@@ -73,3 +73,24 @@ void KeyPress(WORD vk) {
     ::SendInput(1, &input, sizeof input);
     ::Sleep(kHoldMs);
 }
+
+void KeyChord(WORD modifier, WORD vk) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = modifier;
+    ::SendInput(1, &input, sizeof input);
+    ::Sleep(kHoldMs);
+    KeyPress(vk);
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof input);
+    ::Sleep(kHoldMs);
+}
+
+void TypeKeys(const std::string& text) {
+    for (char c : text) {
+        SHORT scan = ::VkKeyScanW(static_cast<wchar_t>(c));
+        if (scan == -1) continue;
+        if (scan & 0x100) KeyChord(VK_SHIFT, static_cast<WORD>(scan & 0xFF));
+        else KeyPress(static_cast<WORD>(scan & 0xFF));
+    }
+}

@@ -112,8 +112,9 @@ TEST(Pages, PictureThatFailsKeepsThePreviousOne) {
         ::PostMessageW(hComment, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(WaitGone(hComment));
 
+        ::DeleteFileW((folder + L"\\a.BMP").c_str());  // restored in the case before
         viewer.Post(WM_COMMAND, IDM_RESTORE_THIS);
-        EXPECT_EQ(TakeViewerMessage(viewer), folder + L"\\\nに画像ファイルを作成しました。");
+        EXPECT_EQ(TakeViewerMessage(viewer), folder + L"\\\nに画像ファイルを作成しました。\n\n作成したファイル（1個）：a.BMP");
         EXPECT_EQ(ReadFileBytes(folder + L"\\a.BMP"), pictures[0].bytes);
         EXPECT_FALSE(FileExists(folder + L"\\b.BMP"));
 
@@ -124,48 +125,63 @@ TEST(Pages, PictureThatFailsKeepsThePreviousOne) {
 
 // A JPEG the decoder refuses at its first scan (here the demo's JPEG declared 12-bit) says so in
 // its message box and then fails as a picture the viewer refuses: the previous picture stays,
-// whole, rather than a black window.
-TEST(Pages, JpegRefusedAtItsFirstScanKeepsThePreviousOne) {
+// whole, rather than a black window. So does one whose decode writes nothing of the picture (its
+// data ends where the scan begins), with "このファイルは表示出来ません。"; the next page counts on
+// from the one that failed.
+TEST(Pages, JpegThatCannotBeShownKeepsThePreviousOne) {
     CAlbumOf demo(ViewerExe());
-    TestPicture deep;
-    deep.fileName = L"b.jpg";
-    deep.bytes = demo.Picture(1);
-    bool found = false;
-    for (size_t i = 2; i + 4 < deep.bytes.size() && deep.bytes[i] == 0xFF; i += 2 + (deep.bytes[i + 2] << 8 | deep.bytes[i + 3])) {
-        if (deep.bytes[i + 1] == 0xC0 || deep.bytes[i + 1] == 0xC2) {
-            deep.bytes[i + 4] = 12;  // the sample precision
-            found = true;
+    const std::vector<BYTE> photo = demo.Picture(1);
+    std::vector<BYTE> deep = photo, cut;
+    for (size_t i = 2; i + 4 < photo.size() && photo[i] == 0xFF; i += 2 + (photo[i + 2] << 8 | photo[i + 3])) {
+        if (photo[i + 1] == 0xC0 || photo[i + 1] == 0xC2) deep[i + 4] = 12;  // the sample precision
+        if (photo[i + 1] == 0xDA) {
+            cut.assign(photo.begin(), photo.begin() + i + 2 + (photo[i + 2] << 8 | photo[i + 3]));
             break;
         }
     }
-    ASSERT_TRUE(found) << "the demo's second picture has no frame header where a JPEG has it";
-    std::vector<TestPicture> pictures = Pictures(3);
-    pictures[1] = deep;
-    std::wstring exe = PackAlbumAlone(TestDir(), pictures, {L"--advance", L"100"}, ViewerExe());
-    ASSERT_FALSE(exe.empty());
-    CViewer viewer;
-    ASSERT_TRUE(viewer.Start(exe));
-    viewer.Post(WM_COMMAND, kNext);  // the box is modal: the command returns only after it
-    EXPECT_EQ(TakeViewerMessage(viewer), L"この画像ファイルには対応していません。");
-    viewer.Send(WM_TIMER, kCountdownTimer);
-    EXPECT_EQ(viewer.Title().substr(0, 6), L"1/3 a ");
-    RECT client = viewer.Client();
-    EXPECT_EQ(Width(client), kSizes[0].cx);
-    EXPECT_EQ(Height(client), kSizes[0].cy);
-    ::RedrawWindow(viewer.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_EQ(CompareClient(viewer, pictures[0].pixels, L"after-refusal"), 0);
+    ASSERT_NE(deep, photo) << "the demo's second picture has no frame header where a JPEG has it";
+    ASSERT_FALSE(cut.empty()) << "the demo's second picture has no scan where a JPEG has it";
+    struct Case {
+        const char* what;
+        std::vector<BYTE> bytes;
+        const wchar_t* message;
+    } cases[] = {
+        {"12-bit", deep, L"この画像ファイルには対応していません。"},
+        {"nothing decoded", cut, L"このファイルは表示出来ません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TestPicture> pictures = Pictures(3);
+        pictures[1].fileName = L"b.jpg";
+        pictures[1].bytes = c.bytes;
+        std::wstring exe = PackAlbumAlone(TestDir(), pictures, {L"--advance", L"100"}, ViewerExe());
+        ASSERT_FALSE(exe.empty());
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Start(exe));
+        viewer.Post(WM_COMMAND, kNext);  // the box is modal: the command returns only after it
+        EXPECT_EQ(TakeViewerMessage(viewer), c.message);
+        viewer.Send(WM_TIMER, kCountdownTimer);
+        EXPECT_EQ(viewer.Title().substr(0, 6), L"1/3 a ");
+        RECT client = viewer.Client();
+        EXPECT_EQ(Width(client), kSizes[0].cx);
+        EXPECT_EQ(Height(client), kSizes[0].cy);
+        ::RedrawWindow(viewer.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(CompareClient(viewer, pictures[0].pixels, L"after-refusal"), 0);
+        viewer.Command(kNext);
+        EXPECT_EQ(viewer.Title().substr(0, 6), L"3/3 c ");
+    }
 }
 
 // The decoder's message box: the application title as caption, an OK button only and the
-// exclamation mark; after it the page shows (a JPEG whose decoding breaks off shows what was
-// decoded).
+// exclamation mark; after it the page shows (a JPEG whose decoding stops at a DAC segment after
+// its scan shows what was decoded).
 TEST(Pages, DecoderMessageBox) {
     CAlbumOf demo(ViewerExe());
     std::vector<BYTE> jpeg = demo.Picture(1);
     ASSERT_GE(jpeg.size(), 2u);
     ASSERT_EQ(jpeg[0], 0xFF);
     const BYTE kArithmeticConditioning[] = {0xFF, 0xCC, 0x00, 0x04, 0x00, 0x00};  // DAC: not drawn
-    jpeg.insert(jpeg.begin() + 2, std::begin(kArithmeticConditioning), std::end(kArithmeticConditioning));
+    jpeg.insert(jpeg.end() - 2, std::begin(kArithmeticConditioning), std::end(kArithmeticConditioning));
     TestPicture dac;
     dac.fileName = L"dac.jpg";
     dac.bytes = jpeg;

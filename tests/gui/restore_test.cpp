@@ -9,13 +9,61 @@
 namespace {
 
 const wchar_t kFailed[] = L"画像ファイルの作成に失敗しました。";
+const wchar_t kQuestionCaption[] = L"ファイルの置き換え";
 
-std::wstring Success(const std::wstring& folder) { return folder + L"\\\nに画像ファイルを作成しました。"; }
+// The message after restoring: the folder, that files were made there, and what became of them.
+std::wstring Success(const std::wstring& folder, const std::wstring& files) {
+    return folder + L"\\\nに画像ファイルを作成しました。\n\n" + files;
+}
+// Restoring all stopped at path: which file, and what was done before it.
+std::wstring StoppedAt(const std::wstring& path, const std::wstring& before) {
+    return std::wstring(kFailed) + L"\n" + path + L"\n\n" + before;
+}
 
 // Restores and returns the message shown; the command is posted, as its message box is modal.
 std::wstring Restore(const CViewer& viewer, UINT nCommand) {
     viewer.Post(WM_COMMAND, nCommand, 0);
     return TakeViewerMessage(viewer);
+}
+
+// The question about a file of the person's, once it is open: its text, and whether the answers
+// for all remaining files are offered.
+struct Question {
+    HWND hDlg = nullptr;
+    std::wstring text;
+    bool bForAll = false;
+};
+
+Question WaitForQuestion(const CViewer& viewer, DWORD ms = 10000) {
+    Question q;
+    q.hDlg = WaitForDialog(viewer, kQuestionCaption, ms);
+    if (!q.hDlg) return q;
+    q.text = ControlText(q.hDlg, IDC_REPLACE_TEXT);
+    HWND hAll = ::GetDlgItem(q.hDlg, IDC_REPLACE_ALL), hLeaveAll = ::GetDlgItem(q.hDlg, IDC_LEAVE_ALL);
+    q.bForAll = ::IsWindowVisible(hAll) && ::IsWindowEnabled(hAll) && ::IsWindowVisible(hLeaveAll);
+    return q;
+}
+
+std::wstring QuestionAbout(const std::wstring& path) {
+    return path + L"\nは既にあり、アルバムの画像とは内容が違います。\nアルバムの画像で置き換えますか？";
+}
+
+// A person's answer: a real click on one of the question's buttons, or a real key.
+struct Answer {
+    const char* what;
+    int nButton;  // clicked, or 0
+    WORD vk;      // pressed when nothing is clicked
+};
+
+void Give(const Question& q, const Answer& answer) {
+    if (answer.nButton) {
+        RECT r;
+        ::GetWindowRect(::GetDlgItem(q.hDlg, answer.nButton), &r);
+        MouseClick({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    } else {
+        KeyPress(answer.vk);
+    }
+    EXPECT_TRUE(WaitGone(q.hDlg)) << answer.what;
 }
 
 TEST(Restore, NamedPicturesByteForByte) {
@@ -32,20 +80,23 @@ TEST(Restore, NamedPicturesByteForByte) {
     CViewer viewer;
     ASSERT_TRUE(viewer.Start(exe));
 
-    EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), Success(folder));
+    EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL),
+              Success(folder, L"作成したファイル（5個）：旅行.JPG、表示.BMP、p3.BMP、x.、p5.BMP"));
     // Windows drops the lone dot of a file without a format from its name.
     const wchar_t* restored[] = {L"旅行.JPG", L"表示.BMP", L"p3.BMP", L"x.", L"p5.BMP"};
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ReadFileBytes(folder + L"\\" + restored[i]), pictures[i].bytes) << i;
     const std::vector<std::wstring> files = {L"album.exe", L"p3.BMP", L"p5.BMP", L"x", L"旅行.JPG", L"表示.BMP"};
     EXPECT_EQ(FilesIn(folder), files);
 
-    // This file, twice over a spoilt copy: overwritten silently, success both times.
+    // This file, twice, where it is already restored: nothing asked, restored both times.
     viewer.Command(IDM_NEXT);
-    ASSERT_TRUE(WriteFileBytes(folder + L"\\表示.BMP", {'x'}));
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(Restore(viewer, IDM_RESTORE_THIS), Success(folder));
+        EXPECT_EQ(Restore(viewer, IDM_RESTORE_THIS), Success(folder, L"同じ内容で既にあったファイル（1個）：表示.BMP"));
         EXPECT_EQ(ReadFileBytes(folder + L"\\表示.BMP"), pictures[1].bytes);
     }
+    // All of them again: every file counts as restored, nothing is asked.
+    EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL),
+              Success(folder, L"同じ内容で既にあったファイル（5個）：旅行.JPG、表示.BMP、p3.BMP、x、p5.BMP"));
     EXPECT_EQ(FilesIn(folder), files);
 }
 
@@ -75,10 +126,17 @@ TEST(Restore, NumberedAfterTheTitle) {
         ASSERT_TRUE(viewer.Start(exe));
         viewer.Command(IDM_NEXT);
         viewer.Command(IDM_NEXT);
-        EXPECT_EQ(Restore(viewer, IDM_RESTORE_THIS), Success(folder));
+        EXPECT_EQ(Restore(viewer, IDM_RESTORE_THIS), Success(folder, L"作成したファイル（1個）：" + c.files[0]));
         EXPECT_EQ(ReadFileBytes(folder + L"\\" + c.files[0]), jpeg.bytes);
         EXPECT_FALSE(FileExists(folder + L"\\" + c.files[1]));
-        EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), Success(folder));
+        // Restoring all then finds page 3's file as it was written.
+        std::wstring message = Restore(viewer, IDM_RESTORE_ALL);
+        EXPECT_EQ(message.rfind(Success(folder, L"作成したファイル（" + std::to_wstring(c.nPictures - 1) + L"個）：" +
+                                                    c.files[1] + L"、"),
+                                0),
+                  0u)
+            << Utf8(message);
+        EXPECT_NE(message.find(L"\n同じ内容で既にあったファイル（1個）：" + c.files[0]), std::wstring::npos) << Utf8(message);
         for (const std::wstring& file : c.files) EXPECT_EQ(ReadFileBytes(folder + L"\\" + file), jpeg.bytes) << Utf8(file);
     }
 }
@@ -93,11 +151,106 @@ TEST(Restore, AThousandPicturesWithCommasInTheirNumbers) {
     ASSERT_FALSE(exe.empty());
     CViewer viewer;
     ASSERT_TRUE(viewer.Start(exe));
-    EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), Success(folder));
+    // The message names the first files and counts the others.
+    EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL),
+              Success(folder, L"作成したファイル（1,000個）：旅行00001.JPG、旅行00002.JPG、旅行00003.JPG、旅行00004.JPG、"
+                              L"旅行00005.JPG ほか995個"));
     EXPECT_EQ(ReadFileBytes(folder + L"\\旅行00005.JPG"), jpeg.bytes);
     EXPECT_EQ(ReadFileBytes(folder + L"\\旅行0,999.JPG"), std::vector<BYTE>());  // padded to 5: 00999
     EXPECT_EQ(ReadFileBytes(folder + L"\\旅行00999.JPG"), jpeg.bytes);
     EXPECT_EQ(ReadFileBytes(folder + L"\\旅行1,000.JPG"), jpeg.bytes);
+}
+
+// A file of the person's where this picture goes (the same name but for case): a question names
+// it, and only "replace" writes over it. Answered with the mouse and from the keyboard.
+TEST(Restore, APersonsFileIsReplacedOnlyWhenTheySaySo) {
+    const Answer answers[] = {
+        {"a click on leave", IDC_LEAVE, 0},     {"a click on replace", IDC_REPLACE, 0},
+        {"Enter, on leave", 0, VK_RETURN},      {"R, the mnemonic of replace", 0, 'R'},
+        {"Esc", 0, VK_ESCAPE},
+    };
+    const TestPicture picture = FixturePicture(L"small.jpg", L"jpeg\\progressive-grey.jpg");
+    ASSERT_FALSE(picture.bytes.empty()) << "fixture missing";
+    const std::vector<BYTE> persons = {'m', 'i', 'n', 'e'};
+    std::wstring folder = TestDir();
+    std::wstring exe = PackAlbumAlone(folder, {picture}, {L"--advance", L"0"}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    const std::wstring path = folder + L"\\SMALL.jpg";
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.what);
+        ASSERT_TRUE(WriteFileBytes(path, persons));
+        viewer.Post(WM_COMMAND, IDM_RESTORE_THIS, 0);
+        Question q = WaitForQuestion(viewer);
+        ASSERT_NE(q.hDlg, nullptr);
+        EXPECT_EQ(q.text, QuestionAbout(path));
+        EXPECT_FALSE(q.bForAll);
+        Give(q, answer);
+        bool bReplaced = answer.nButton == IDC_REPLACE || answer.vk == 'R';
+        std::wstring message = TakeViewerMessage(viewer);
+        if (bReplaced) {
+            EXPECT_EQ(message, Success(folder, L"作成したファイル（1個）：SMALL.jpg"));
+            EXPECT_EQ(ReadFileBytes(path), picture.bytes);
+        } else {
+            EXPECT_EQ(message, folder + L"\\\nに画像ファイルは作成しませんでした。\n\nそのまま残したファイル（1個）：SMALL.jpg");
+            EXPECT_EQ(ReadFileBytes(path), persons);
+        }
+        EXPECT_EQ(FilesIn(folder), (std::vector<std::wstring>{L"SMALL.jpg", L"album.exe"}));
+    }
+}
+
+// Restoring all: a question for each of the person's files until one answer is given for all;
+// their files of the same bytes are restored already, and files not there are written.
+TEST(Restore, AllFilesWithOneAnswerForAll) {
+    struct Case {
+        const char* what;
+        std::vector<int> buttons;  // clicked on the questions, in turn
+        bool bAReplaced, bCReplaced;
+        const wchar_t* files;
+    };
+    const Case cases[] = {
+        {"replace all", {IDC_REPLACE_ALL}, true, true,
+         L"作成したファイル（3個）：A.bmp、C.BMP、d.BMP\n同じ内容で既にあったファイル（1個）：b.bmp"},
+        {"leave all", {IDC_LEAVE_ALL}, false, false,
+         L"作成したファイル（1個）：d.BMP\n同じ内容で既にあったファイル（1個）：b.bmp\n"
+         L"そのまま残したファイル（2個）：A.bmp、C.BMP"},
+        {"replace this one, then leave the next", {IDC_REPLACE, IDC_LEAVE}, true, false,
+         L"作成したファイル（2個）：A.bmp、d.BMP\n同じ内容で既にあったファイル（1個）：b.bmp\n"
+         L"そのまま残したファイル（1個）：C.BMP"},
+    };
+    const std::vector<TestPicture> pictures = {MakeBmp(L"a.bmp", 40, 30, 1), MakeBmp(L"b.bmp", 40, 30, 2),
+                                               MakeBmp(L"c.bmp", 40, 30, 3), MakeBmp(L"d.bmp", 40, 30, 4)};
+    const std::vector<BYTE> persons = {'m', 'i', 'n', 'e'};
+    int nCase = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring folder = TestDir() + L"\\" + std::to_wstring(++nCase);
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        std::wstring exe = PackAlbumAlone(folder, pictures, {L"--advance", L"0"}, ViewerExe());
+        ASSERT_FALSE(exe.empty());
+        ASSERT_TRUE(WriteFileBytes(folder + L"\\A.bmp", persons));
+        ASSERT_TRUE(WriteFileBytes(folder + L"\\b.bmp", pictures[1].bytes));
+        ASSERT_TRUE(WriteFileBytes(folder + L"\\C.BMP", persons));
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Start(exe));
+        viewer.Post(WM_COMMAND, IDM_RESTORE_ALL, 0);
+        const wchar_t* asked[] = {L"A.bmp", L"C.BMP"};
+        for (size_t i = 0; i < c.buttons.size(); ++i) {
+            Question q = WaitForQuestion(viewer);
+            ASSERT_NE(q.hDlg, nullptr) << i;
+            EXPECT_EQ(q.text, QuestionAbout(folder + L"\\" + asked[i]));
+            EXPECT_TRUE(q.bForAll);
+            Give(q, {"a click", c.buttons[i], 0});
+        }
+        EXPECT_EQ(TakeViewerMessage(viewer), Success(folder, c.files));
+        EXPECT_EQ(WaitForQuestion(viewer, 0).hDlg, nullptr);  // no question after the last answer
+        EXPECT_EQ(ReadFileBytes(folder + L"\\A.bmp"), c.bAReplaced ? pictures[0].bytes : persons);
+        EXPECT_EQ(ReadFileBytes(folder + L"\\b.bmp"), pictures[1].bytes);
+        EXPECT_EQ(ReadFileBytes(folder + L"\\C.BMP"), c.bCReplaced ? pictures[2].bytes : persons);
+        EXPECT_EQ(ReadFileBytes(folder + L"\\d.BMP"), pictures[3].bytes);
+        EXPECT_EQ(FilesIn(folder), (std::vector<std::wstring>{L"A.bmp", L"C.BMP", L"album.exe", L"b.bmp", L"d.BMP"}));
+    }
 }
 
 // Names from the album that would leave the folder, are no plain file names or make too long a
@@ -118,14 +271,15 @@ TEST(Restore, HostileNamesWriteNothing) {
         CViewer viewer;
         ASSERT_TRUE(viewer.Start(exe));
         EXPECT_EQ(Restore(viewer, IDM_RESTORE_THIS), kFailed);
-        EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), kFailed);
+        EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), StoppedAt(folder + L"\\" + Utf16(name) + L".BMP", L"作成したファイル：なし"));
         EXPECT_EQ(FilesIn(folder), before);
     }
     EXPECT_EQ(FilesIn(parent), parentBefore);
     EXPECT_FALSE(FileExists(L"C:\\x.BMP"));
 }
 
-// Restoring all files stops at the first that cannot be made and says so; the ones before stay.
+// Restoring all files stops at the first that cannot be made and says which, and how many were
+// written; the ones before stay.
 TEST(Restore, AllFilesStopsAtTheFirstThatCannotBeMade) {
     struct Case {
         const char* what;
@@ -149,7 +303,8 @@ TEST(Restore, AllFilesStopsAtTheFirstThatCannotBeMade) {
         }
         CViewer viewer;
         ASSERT_TRUE(viewer.Start(exe));
-        EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL), kFailed);
+        EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL),
+                  StoppedAt(folder + L"\\" + Utf16(c.names[1]) + L".BMP", L"作成したファイル（1個）：a.BMP\n残りの1個は作成していません。"));
         EXPECT_EQ(ReadFileBytes(folder + L"\\a.BMP"), pictures[0].bytes);
         EXPECT_FALSE(FileExists(folder + L"\\c.BMP"));
         EXPECT_TRUE(viewer.Running());

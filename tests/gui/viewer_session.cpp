@@ -47,12 +47,12 @@ CViewer::~CViewer() {
     ::CloseHandle(m_process.hProcess);
 }
 
-bool CViewer::Start(const std::wstring& exe) {
+bool CViewer::Start(const std::wstring& exe, const std::wstring& arguments) {
     static int nViewers = 0;
     std::wstring folder = exe.substr(0, exe.find_last_of(L'\\'));
     m_reportPath = folder + L"\\probe" + std::to_wstring(++nViewers) + L".txt";
     ::SetEnvironmentVariableW(L"ALBUM_PROBE_FILE", m_reportPath.c_str());
-    std::wstring command = Quote(exe);
+    std::wstring command = Quote(exe) + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     if (!::CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,7 +67,7 @@ void ExpectAlbumShows(const std::wstring& album, LONG width, LONG height) {
 }
 
 TEST(Release, ShippedProgramsCarryNoDebugInformation) {
-    for (const wchar_t* name : {L"AlbumViewer.exe", L"album-pack.exe"}) {
+    for (const wchar_t* name : {L"AlbumViewer.exe", L"album-pack.exe", L"AlbumMaker.exe"}) {
         const PeHeaders h = ReadPeHeaders(ReadWholeFile(BinFolder() + name));
         EXPECT_EQ(h.Problem(), "") << CString(name).ToUtf8();
         EXPECT_FALSE(h.HasDebugInformation()) << CString(name).ToUtf8();
@@ -95,6 +96,105 @@ TEST(Release, AnAlbumOfOneSmallPictureStaysWithinTheBudget) {
     for (const std::wstring& f : {dir + L"blocks\\138.bin", dir + L"blocks\\139.bin", album}) DeleteFileW(f.c_str());
     RemoveDirectoryW((dir + L"blocks").c_str());
     RemoveDirectoryW(dir.c_str());
+}
+
+// The album maker is this tree's viewer, which it carries, the packing code album-pack also
+// holds, and its window: within their sizes and this much more.
+constexpr uint64_t kMakerBudget = 256 * 1024;
+
+struct FoundDialog { DWORD thread; const wchar_t* caption; HWND except; HWND window; };
+
+BOOL CALLBACK FindCaptioned(HWND window, LPARAM param) {
+    FoundDialog& f = *reinterpret_cast<FoundDialog*>(param);
+    wchar_t text[128] = L"";
+    GetWindowTextW(window, text, 128);
+    if (window == f.except || !IsWindowVisible(window) || std::wstring(text) != f.caption) return TRUE;
+    f.window = window;
+    return FALSE;
+}
+
+// A visible top-level window of the thread with this caption (not except), within 30 s.
+HWND WaitForWindow(DWORD thread, const wchar_t* caption, HWND except = nullptr) {
+    FoundDialog f{thread, caption, except, nullptr};
+    for (int i = 0; i < 300 && !f.window; ++i) {
+        EnumThreadWindows(thread, FindCaptioned, reinterpret_cast<LPARAM>(&f));
+        if (!f.window) Sleep(100);
+    }
+    return f.window;
+}
+
+BOOL CALLBACK FindEdit(HWND window, LPARAM param) {
+    wchar_t name[32] = L"";
+    GetClassNameW(window, name, 32);
+    if (_wcsicmp(name, L"Edit") != 0 || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+}
+
+TEST(Release, TheMakerCarriesItsViewer) {
+    const std::vector<BYTE> maker = ReadWholeFile(BinFolder() + L"AlbumMaker.exe");
+    const PeHeaders h = ReadPeHeaders(maker);
+    EXPECT_EQ(h.Problem(), "");
+    EXPECT_FALSE(h.HasDebugInformation());
+    const uint64_t viewer = ReadWholeFile(BinFolder() + L"AlbumViewer.exe").size();
+    const uint64_t pack = ReadWholeFile(BinFolder() + L"album-pack.exe").size();
+    EXPECT_GT(h.fileSize, viewer);
+    EXPECT_LE(h.fileSize, viewer + pack + kMakerBudget);
+    std::printf("AlbumMaker.exe: %llu bytes, %llu of them besides the viewer it carries\n",
+                static_cast<unsigned long long>(h.fileSize), static_cast<unsigned long long>(h.fileSize - viewer));
+}
+
+// Alone in an empty folder, the maker makes an album that shows its picture: everything it
+// needs is inside it. Driven by messages (the GUI tests drive it with real input).
+TEST(Release, TheMakerAloneMakesAWorkingAlbum) {
+    const std::wstring picture = Fixture("imaging/photo-100x75.jpg");
+    ASSERT_FALSE(ReadWholeFile(picture).empty()) << "the fixture photo-100x75.jpg cannot be read (ALBUM_FIXTURES)";
+    const std::wstring dir = TempFolder() + L"alone\\", exe = dir + L"AlbumMaker.exe", album = dir + L"album.exe";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW((BinFolder() + L"AlbumMaker.exe").c_str(), exe.c_str(), FALSE));
+
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::wstring commandLine = L"\"" + exe + L"\" \"" + picture + L"\"";
+    ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi));
+    HWND main = WaitForWindow(pi.dwThreadId, L"アルバム作成");
+    EXPECT_NE(main, nullptr) << "the maker showed no window within 30 s";
+    if (main) {
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);  // 作成
+        HWND save = WaitForWindow(pi.dwThreadId, L"アルバムの保存");
+        EXPECT_NE(save, nullptr) << "no Save dialog";
+        HWND edit = nullptr;
+        if (save) EnumChildWindows(save, FindEdit, reinterpret_cast<LPARAM>(&edit));
+        EXPECT_NE(edit, nullptr);
+        if (edit) {
+            SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(album.c_str()));
+            PostMessageW(save, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            HWND done = WaitForWindow(pi.dwThreadId, L"アルバム作成", main);
+            EXPECT_NE(done, nullptr) << "no message after making";
+            if (done) PostMessageW(done, WM_COMMAND, IDOK, 0);
+        }
+        Sleep(500);
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // Nothing but the album beside the maker.
+    std::vector<std::wstring> files;
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW((dir + L"*").c_str(), &found);
+    for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &found))
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(found.cFileName);
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::wstring>{L"AlbumMaker.exe", L"album.exe"}));
+    const PeHeaders h = ReadPeHeaders(ReadWholeFile(album));
+    EXPECT_EQ(h.Problem(), "");
+    ExpectAlbumShows(album, 100, 75);
+    for (const std::wstring& f : {exe, album}) DeleteFileW(f.c_str());
+    RemoveDirectoryW(dir.c_str());
+    RemoveDirectoryW(TempFolder().c_str());
 }
 
 }  // namespace

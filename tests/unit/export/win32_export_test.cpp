@@ -8,6 +8,7 @@
 #include "export/win32/created_file.h"
 #include "export/win32/desktop_wallpaper.h"
 #include "export/win32/exe_folder.h"
+#include "export/win32/existing_file.h"
 #include "imaging/bmp_writer.h"
 
 namespace {
@@ -67,6 +68,48 @@ TEST_F(ExportFiles, NewFileReplacesAnOldOneWithExactlyItsBytes) {
     EXPECT_EQ(ReadWholeFile(path), second);
     EXPECT_TRUE(DeleteFileW(path));
     EXPECT_FALSE(WriteNewFile(m_folder + L"no such folder\\a.JPG", second.data(), 6));
+}
+
+// Restoring looks at what lies where it would write, as the system finds it: case ignored.
+TEST_F(ExportFiles, ExistingFileComparedWithTheBytesToRestore) {
+    const std::vector<BYTE> bytes = {'B', 'M', 1, 2, 3, 4};
+    struct Case {
+        const char* what;
+        std::vector<BYTE> onDisk;  // written as "small.jpg" unless empty and bFolder
+        bool bFile, bFolder;
+        ExistingFile expected;
+        const wchar_t* nameOnDisk;
+    };
+    const Case cases[] = {
+        {"nothing there", {}, false, false, ExistingFile::kNone, L"small.JPG"},
+        {"the same bytes, the name in other case", bytes, true, false, ExistingFile::kSameBytes, L"small.jpg"},
+        {"one byte other", {'B', 'M', 1, 2, 3, 5}, true, false, ExistingFile::kOtherBytes, L"small.jpg"},
+        {"the bytes and one more", {'B', 'M', 1, 2, 3, 4, 0}, true, false, ExistingFile::kOtherBytes, L"small.jpg"},
+        {"fewer bytes", {'B', 'M', 1, 2, 3}, true, false, ExistingFile::kOtherBytes, L"small.jpg"},
+        {"an empty file", {}, true, false, ExistingFile::kOtherBytes, L"small.jpg"},
+        {"a folder of the name", {}, false, true, ExistingFile::kNone, L"small.JPG"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CString folder = m_folder + CString(std::to_wstring(++n).c_str()) + L"\\";
+        CreateDirectoryW(folder, nullptr);
+        DeleteFileW(folder + L"small.jpg");  // left by an earlier run
+        RemoveDirectoryW(folder + L"small.JPG");
+        if (c.bFile) {
+            ASSERT_TRUE(WriteNewFile(folder + L"small.jpg", c.onDisk.data(), static_cast<uint32_t>(c.onDisk.size())));
+        }
+        if (c.bFolder) {
+            ASSERT_TRUE(CreateDirectoryW(folder + L"small.JPG", nullptr));
+        }
+        CString name;
+        EXPECT_EQ(CompareExistingFile(folder + L"small.JPG", bytes.data(), static_cast<uint32_t>(bytes.size()), &name),
+                  c.expected);
+        EXPECT_EQ(name, c.nameOnDisk);
+        if (c.bFile) {
+            EXPECT_EQ(ReadWholeFile(folder + L"small.jpg"), c.onDisk);  // only read
+        }
+    }
 }
 
 TEST_F(ExportFiles, FileNotCommittedIsRemoved) {

@@ -97,14 +97,13 @@ TEST(JpegDisplay, BrokenDataStillShowsAPicture) {
     const BYTE* bottom = s.pBits + 5 * s.nStride;
     EXPECT_EQ(std::vector<BYTE>(bottom, bottom + 300), std::vector<BYTE>(300, 0));
 
-    // An APP0 segment of 14 bytes before the frame header ends the decode before it: the probe's
-    // size stays the picture's size.
-    std::vector<BYTE> early = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x0E};
-    early.resize(early.size() + 12, 0);
-    early.insert(early.end(), photo.begin() + 2, photo.end());
-    ASSERT_EQ(Render(&s, early), 1);
-    EXPECT_EQ(s.imageInfo.m_nWidth, 112u);
-    EXPECT_EQ(s.imageInfo.m_nHeight, 80u);
+    // Cut inside the first MCU row's data, after a few MCUs: still shown, kFill for the tools.
+    size_t sos = 2;
+    while (sos + 4 < photo.size() && photo[sos + 1] != 0xDA) sos += 2 + (photo[sos + 2] << 8 | photo[sos + 3]);
+    const size_t scan = sos + 2 + (photo[sos + 2] << 8 | photo[sos + 3]);
+    const std::vector<BYTE> fewMcus(photo.begin(), photo.begin() + scan + 60);
+    ASSERT_EQ(Render(&s, fewMcus), 1);
+    EXPECT_EQ(s.failedStep, RenderStep::kFill);
 }
 
 TEST(JpegDisplay, FailuresAndWhatTheyLeave) {
@@ -119,9 +118,40 @@ TEST(JpegDisplay, FailuresAndWhatTheyLeave) {
         }
     }
     ASSERT_NE(deep, photo);
-    struct Case { const char* what; std::vector<BYTE> file; std::vector<std::string> messages; } cases[] = {
-        {"the probe refuses", {0xFF, 0xD8, 0xFF, 0xD9}, {}},
-        {"the decoder refuses at the first scan", deep, {"この画像ファイルには対応していません。"}},
+    // A decode that writes none of the picture fails the load too, and says so unless the decoder
+    // did: data that ends at the scan, a frame without a scan, segments the decode cannot take.
+    auto after = [&](size_t at, std::vector<BYTE> segment) {
+        std::vector<BYTE> file(photo.begin(), photo.begin() + at);
+        file.insert(file.end(), segment.begin(), segment.end());
+        return file;
+    };
+    auto withSegment = [&](std::vector<BYTE> segment) {
+        std::vector<BYTE> file = after(2, segment);
+        file.insert(file.end(), photo.begin() + 2, photo.end());
+        return file;
+    };
+    size_t sos = 2;
+    while (sos + 4 < photo.size() && photo[sos + 1] != 0xDA) sos += 2 + (photo[sos + 2] << 8 | photo[sos + 3]);
+    const size_t scan = sos + 2 + (photo[sos + 2] << 8 | photo[sos + 3]);
+    const std::string cannotShow = "このファイルは表示出来ません。";
+    struct Case {
+        const char* what;
+        std::vector<BYTE> file;
+        std::vector<std::string> messages;
+        RenderStep step;
+    } cases[] = {
+        {"the probe refuses", {0xFF, 0xD8, 0xFF, 0xD9}, {}, RenderStep::kRead},
+        {"the decoder refuses at the first scan", deep, {"この画像ファイルには対応していません。"}, RenderStep::kRead},
+        {"data ends at the scan", std::vector<BYTE>(photo.begin(), photo.begin() + scan), {cannotShow},
+         RenderStep::kDecode},
+        {"a marker in the first MCU", after(scan, {0xFF, 0xD9}), {cannotShow}, RenderStep::kDecode},
+        {"no scan before EOI", after(sos, {0xFF, 0xD9}), {cannotShow}, RenderStep::kDecode},
+        {"DRI of length 5", withSegment({0xFF, 0xDD, 0x00, 0x05, 0x00, 0x01, 0x00}), {cannotShow},
+         RenderStep::kDecode},
+        {"DHT of class 2: the decoder's message alone", withSegment({0xFF, 0xC4, 0x00, 0x13, 0x20}), {cannotShow},
+         RenderStep::kDecode},
+        {"DAC: the decoder's message alone", withSegment({0xFF, 0xCC, 0x00, 0x06, 0x00, 0x11, 0x01, 0x11}),
+         {"Can not draw:M_DAC"}, RenderStep::kDecode},
     };
     for (const Case& c : cases) {
         RenderState s;
@@ -135,6 +165,7 @@ TEST(JpegDisplay, FailuresAndWhatTheyLeave) {
         for (const CString& m : AfxRecordedMessages()) messages.push_back(m.ToUtf8());
         AfxClearRecorded();
         EXPECT_EQ(messages, c.messages) << c.what;
+        EXPECT_EQ(s.failedStep, c.step) << c.what;
         EXPECT_EQ(s.pBits, shown) << c.what;
         EXPECT_EQ(std::memcmp(&s.bmi, &before, sizeof before), 0) << c.what;
         EXPECT_EQ(s.imageInfo.m_nWidth, 4u) << c.what;

@@ -46,7 +46,8 @@ Decoded DecodeJpegWith(const Bytes& file, const JpegDecodeOptions& options, uint
         const int32_t stride = static_cast<int32_t>(3 * width);
         Bytes bitmap(size_t(stride) * height, fill);
         BYTE* top = height ? bitmap.data() + size_t(height - 1) * stride : bitmap.data();
-        d.result = JpegDecode(file.data(), static_cast<uint32_t>(file.size()), top, stride, &d.info, options);
+        d.result = JpegDecode(file.data(), static_cast<uint32_t>(file.size()), top, stride, &d.info, options,
+                              &d.report);
         d.pixels.resize(bitmap.size());
         for (uint32_t y = 0; y < height; ++y) {
             std::copy_n(bitmap.data() + size_t(height - 1 - y) * stride, stride, d.pixels.data() + size_t(y) * stride);

@@ -14,6 +14,7 @@ struct Decoded {
     JpegImageInfo probe = {0, 0};   // the rounded size: the buffer's
     int32_t result = -1;            // -1 when the probe failed and nothing was decoded
     JpegImageInfo info = {0, 0};    // what the decode reported
+    JpegDecodeReport report;        // and what it says it wrote
     Bytes pixels;                   // BGR, top row first, 3 x probe width per row
     std::vector<std::string> messages;
     std::vector<std::string> captions;

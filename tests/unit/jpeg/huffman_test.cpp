@@ -217,3 +217,39 @@ TEST(JpegHuffman, LookUpAndReadAheadAgreeWithTheBitSerialReader) {
         }
     }
 }
+
+// A scan whose tables no DHT defined decodes with the typical tables of T.81 K.3 (luminance for
+// table 0, chrominance for 1), as Motion-JPEG frames expect; a DHT's table always wins, and
+// tables 2 and 3 have no typical table.
+TEST(JpegHuffman, TablesNoDhtDefinedAreTheTypicalOnes) {
+    auto grey = [](bool dcDefined, int td, const Bytes& data) {
+        JpegWriter w;
+        w.Soi().Dqt(0, 16);
+        if (dcDefined) w.DhtIdentity(0, td);
+        w.Sof(0xC1, 8, 8, {{1, 1, 1, 0}}).Sos({{1, td, td}}).Append(data);
+        return w.Eoi().bytes();
+    };
+    // DC 10: K.3 code 101 for size 4, then 1010; K.5 end of block 1010; padding 1-bits.
+    const Bytes typical = {0xB5, 0x5F};
+    // DC by an identity table: the symbol 4 as the byte 04, then 1010; the typical end of block.
+    const Bytes dcIdentity = {0x04, 0xAA};
+    // Chrominance tables as table 1: K.4 code 1110 for size 4, K.6 end of block 00.
+    const Bytes chroma = {0xEA, 0x3F};
+    struct Case { const char* what; Bytes file; int32_t result; } cases[] = {
+        {"no DHT", grey(false, 0, typical), 1},
+        {"DC from a DHT, AC typical", grey(true, 0, dcIdentity), 1},
+        {"table 1: chrominance", grey(false, 1, chroma), 1},
+        {"typical bits read by a DHT's table", grey(true, 0, typical), 0},
+        {"table 2 has no typical table", grey(false, 2, typical), 0},
+    };
+    for (const Case& c : cases) {
+        for (bool serial : {false, true}) {
+            const Decoded d = DecodeJpeg(c.file, serial);
+            EXPECT_EQ(d.result, c.result) << c.what;
+            EXPECT_EQ(d.report.m_bWroteRows, c.result == 1) << c.what;
+            if (c.result == 1) {
+                EXPECT_EQ(BlockGrey(d, 0, 0), 148) << c.what;  // 128 + 16 x 10 / 8
+            }
+        }
+    }
+}

@@ -115,3 +115,45 @@ TEST(JpegIdct, SparseBlocksGiveTheIntegersOfTheWholeTransform) {
         }
     }
 }
+
+// Quantisers above 255 (16-bit DQT tables, as libjpeg writes below quality 25): a coefficient of
+// 1 times 65535 passes 32 bits inside the transform. Each frame that can carry them (baseline,
+// extended sequential, progressive, and a frame kept whole in planes) must give what the block
+// means: a DC of 1 x 1000 is 128 + 125 everywhere; a first horizontal frequency of 65535 is far
+// beyond white on the left half and beyond black on the right.
+TEST(JpegIdct, SixteenBitQuantisersDoNotOverflow) {
+    Bytes table = {0x10};  // Pq 1, table 0
+    for (int k = 0; k < 64; ++k) {
+        const int q = k == 0 ? 1000 : 65535;
+        table.push_back(uint8_t(q >> 8));
+        table.push_back(uint8_t(q));
+    }
+    auto frame = [&](uint8_t type, int h, int v) {
+        JpegWriter w;
+        w.Soi().Segment(0xDB, table).DhtIdentity(0, 0).DhtIdentity(1, 0).Sof(type, 16, 8, {{1, h, v, 0}});
+        return w;
+    };
+    struct Case { const char* what; Bytes file; } cases[] = {
+        {"baseline", {}}, {"extended sequential", {}}, {"progressive", {}}, {"kept whole in planes", {}},
+    };
+    BitWriter sequential;
+    sequential.Dc(1).Eob().Dc(-1).Ac(0, 1).Eob();
+    cases[0].file = frame(0xC0, 1, 1).Sos({{1, 0, 0}}).Data(sequential).Eoi().bytes();
+    cases[1].file = frame(0xC1, 1, 1).Sos({{1, 0, 0}}).Data(sequential).Eoi().bytes();
+    cases[3].file = frame(0xC1, 2, 2).Sos({{1, 0, 0}}).Data(sequential).Eoi().bytes();
+    BitWriter dc, ac;
+    dc.Dc(1).Dc(-1);
+    ac.Eob().Ac(0, 1).Eob();
+    cases[2].file = frame(0xC2, 1, 1).Sos({{1, 0, 0}}, 0, 0).Data(dc).Sos({{1, 0, 0}}, 1, 63).Data(ac).Eoi().bytes();
+    for (const Case& c : cases) {
+        const Decoded d = DecodeJpeg(c.file);
+        ASSERT_EQ(d.result, 1) << c.what;
+        EXPECT_TRUE(d.messages.empty()) << c.what;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                EXPECT_EQ(d.Grey(x, y), x < 8 ? 253 : x < 12 ? 255 : 0) << c.what << " at " << x << "," << y;
+            }
+        }
+        ExpectSameDecoding(d, DecodeJpeg(c.file, true), c.what);
+    }
+}

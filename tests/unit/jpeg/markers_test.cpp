@@ -1,6 +1,8 @@
 // The probe, the marker walk, the frame and scan headers, and the refusals with their messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "decode_helper.h"
 #include "framework/hooks.h"
 #include "jpeg/decoder.h"
@@ -99,11 +101,28 @@ TEST(JpegFrameHeader, RefusesFramesBeyondTheMemoryCap) {
 }
 
 TEST(JpegMarkers, OtherFrameTypesProbeButAreRefusedAtTheirFirstScan) {
-    const Decoded sof1 = DecodeJpeg(GreyWith({}, 0, 0xC1), false, 0xAA);
-    EXPECT_TRUE(sof1.probed);
-    EXPECT_EQ(sof1.result, 0);
-    EXPECT_EQ(sof1.messages, std::vector<std::string>{kUnsupported});
-    EXPECT_EQ(sof1.Grey(0, 0), 0xAA);
+    // Extended sequential 8-bit frames decode as baseline ones; lossless, hierarchical,
+    // arithmetic-coded and 12-bit sequential ones are refused.
+    const Decoded sof1 = DecodeJpeg(GreyWith({}, 10, 0xC1), false, 0xAA);
+    EXPECT_EQ(sof1.result, 1);
+    EXPECT_EQ(sof1.messages, kNoMessage);
+    EXPECT_EQ(sof1.Grey(3, 3), 148);
+    for (uint8_t type : {0xC3, 0xC5, 0xC9, 0xCB}) {
+        const Decoded refused = DecodeJpeg(GreyWith({}, 0, type), false, 0xAA);
+        EXPECT_TRUE(refused.probed) << int(type);
+        EXPECT_EQ(refused.result, 0) << int(type);
+        EXPECT_EQ(refused.messages, std::vector<std::string>{kUnsupported}) << int(type);
+        EXPECT_EQ(refused.Grey(0, 0), 0xAA) << int(type);
+        EXPECT_FALSE(refused.report.m_bWroteRows) << int(type);
+    }
+    Bytes sof1Deep = GreyWith({}, 0, 0xC1);
+    const Bytes sof1Header = {0xFF, 0xC1, 0x00, 0x0B, 8};
+    const auto at = std::search(sof1Deep.begin(), sof1Deep.end(), sof1Header.begin(), sof1Header.end());
+    ASSERT_NE(at, sof1Deep.end());
+    at[4] = 12;
+    const Decoded deep = DecodeJpeg(sof1Deep);
+    EXPECT_EQ(deep.result, 0);
+    EXPECT_EQ(deep.messages, std::vector<std::string>{kUnsupported});
     // Without a scan there is nothing to refuse.
     const Decoded noScan = DecodeJpeg(JpegWriter().Soi().Sof(0xC3, 8, 8, {{1, 1, 1, 0}}).Eoi().bytes());
     EXPECT_EQ(noScan.result, 1);
@@ -117,7 +136,12 @@ TEST(JpegMarkers, SegmentsAreHandledOrSkippedAsTheyCome) {
         {"APP1 holding FF DA", {0xFF, 0xE1, 0x00, 0x04, 0xFF, 0xDA}, 1, kNoMessage},
         {"stray code F0 and fill bytes", {0xFF, 0xF0, 0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x02}, 1, kNoMessage},
         {"APP0 of 16", {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}, 1, kNoMessage},
-        {"APP0 of 14", {0xFF, 0xE0, 0x00, 0x0E, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1}, 0, kNoMessage},
+        // Any other APP0 is an application's segment, skipped by its length.
+        {"JFIF APP0 of 14", {0xFF, 0xE0, 0x00, 0x0E, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1}, 1, kNoMessage},
+        {"APP0 of 4", {0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00}, 1, kNoMessage},
+        {"APP0 of 2", {0xFF, 0xE0, 0x00, 0x02}, 1, kNoMessage},
+        {"AVI1 APP0", {0xFF, 0xE0, 0x00, 0x10, 'A', 'V', 'I', '1', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, kNoMessage},
+        {"JFXX APP0 holding FF D9", {0xFF, 0xE0, 0x00, 0x0A, 'J', 'F', 'X', 'X', 0, 0x13, 0xFF, 0xD9}, 1, kNoMessage},
         {"DRI of length 5", {0xFF, 0xDD, 0x00, 0x05, 0x00, 0x01, 0x00}, 0, kNoMessage},
         {"DAC", {0xFF, 0xCC, 0x00, 0x06, 0x00, 0x11, 0x01, 0x11}, 0, {"Can not draw:M_DAC"}},
         {"DQT of table 4", {0xFF, 0xDB, 0x00, 0x43, 0x04}, 0, {kCannotShow}},
@@ -130,6 +154,8 @@ TEST(JpegMarkers, SegmentsAreHandledOrSkippedAsTheyCome) {
         EXPECT_TRUE(d.probed) << c.what;
         EXPECT_EQ(d.result, c.result) << c.what;
         EXPECT_EQ(d.messages, c.messages) << c.what;
+        EXPECT_EQ(d.report.m_bWroteRows, c.result == 1) << c.what;
+        EXPECT_EQ(d.report.m_bSaidWhy, !c.messages.empty()) << c.what;
         if (c.result == 1) {
             EXPECT_EQ(d.Grey(3, 3), 148) << c.what;  // 128 + 16 * 10 / 8
         }
@@ -185,13 +211,13 @@ TEST(JpegLayout, FramesItDoesNotDecodeAreRefusedBeforeAnythingIsWritten) {
         {"12-bit grey", {{1, 1, 1, 0}}, 12, false},
         {"an MCU of 11 blocks", {{1, 4, 2, 0}, {2, 2, 1, 0}, {3, 1, 1, 0}}, 8, true},
     };
-    for (uint8_t type : {uint8_t(0xC0), uint8_t(0xC2)}) {
+    for (uint8_t type : {uint8_t(0xC0), uint8_t(0xC1), uint8_t(0xC2)}) {
         for (const Case& c : cases) {
             JpegWriter w;
             w.Soi().Dqt(0, 1).DhtIdentity(0, 0).DhtIdentity(1, 0).Sof(type, 24, 16, c.components, c.precision);
             std::vector<ScanComponent> scan = {{1, 0, 0}};
             if (c.interleaved) scan = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
-            w.Sos(scan, 0, type == 0xC0 ? 63 : 0).Data(BitWriter().Dc(5).Eob()).Eoi();
+            w.Sos(scan, 0, type == 0xC2 ? 0 : 63).Data(BitWriter().Dc(5).Eob()).Eoi();
             const Decoded d = DecodeJpeg(w.bytes(), false, 0xAA);
             ASSERT_TRUE(d.probed) << c.what;
             EXPECT_EQ(d.result, 0) << c.what;
@@ -207,7 +233,8 @@ TEST(JpegLayout, APictureRefusedAtItsFirstScanIsKnownBeforeTheDecode) {
     // would refuse the frame before decoding anything, with the decode's message, shown once.
     struct Case { const char* what; Bytes file; bool refused; std::vector<std::string> messages; } cases[] = {
         {"a grey baseline picture", GreyWith({}, 5), false, {}},
-        {"SOF1", GreyWith({}, 5, 0xC1), true, {kUnsupported}},
+        {"SOF1", GreyWith({}, 5, 0xC1), false, {}},
+        {"lossless", GreyWith({}, 5, 0xC3), true, {kUnsupported}},
         {"12-bit", JpegWriter().Soi().Dqt(0, 16).DhtIdentity(0, 0).DhtIdentity(1, 0)
                        .Sof(0xC2, 8, 8, {{1, 1, 1, 0}}, 12).Sos({{1, 0, 0}}, 0, 0).Data(BitWriter().Dc(1)).Eoi().bytes(),
          true, {kUnsupported}},

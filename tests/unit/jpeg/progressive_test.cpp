@@ -179,6 +179,7 @@ TEST(JpegProgressive, AFrameWithoutDataIsUniformGrey) {
         EXPECT_EQ(d.result, 0);  // the first symbol ran into EOI
         EXPECT_EQ(d.pixels, Bytes(d.pixels.size(), 128)) << colour;
         EXPECT_EQ(d.captions, std::vector<std::string>{kCaption});
+        EXPECT_FALSE(d.report.m_bWroteRows) << colour;  // nothing of a picture: the viewer refuses it
     }
 }
 
@@ -253,6 +254,7 @@ TEST(JpegProgressive, ACutFileShowsWhatWasDecoded) {
     EXPECT_EQ(d.result, 0);
     EXPECT_EQ(d.info.m_nWidth, 24u);
     EXPECT_EQ(d.pixels, expected.pixels);
+    EXPECT_TRUE(d.report.m_bWroteRows);
 }
 
 TEST(JpegProgressive, AMarkerInsideALaterScanEndsTheDecodingThere) {

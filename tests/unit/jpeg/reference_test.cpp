@@ -211,6 +211,86 @@ TEST_F(Reference, CjpegFilesDecodeCloseToDjpeg) {
     std::cout << "  minimum PSNR so far: " << g_minimumPsnr << " dB\n";
 }
 
+namespace {
+
+// The segments of a file up to its first SOS, each from its FF on.
+std::vector<Bytes> SegmentsBeforeTheScan(const Bytes& file, Bytes* rest) {
+    std::vector<Bytes> segments;
+    size_t at = 2;
+    while (at + 4 <= file.size() && file[at] == 0xFF && file[at + 1] != 0xDA) {
+        const size_t length = size_t(file[at + 2]) << 8 | file[at + 3];
+        segments.emplace_back(file.begin() + at, file.begin() + at + 2 + length);
+        at += 2 + length;
+    }
+    rest->assign(file.begin() + at, file.end());
+    return segments;
+}
+
+// cjpeg's file with its segments changed as other writers leave them.
+enum class Edit { kNone, kMotionJpeg, kShortApp0, kJfxx };
+
+Bytes Edited(const Bytes& file, Edit edit) {
+    Bytes rest;
+    Bytes out = {0xFF, 0xD8};
+    for (const Bytes& s : SegmentsBeforeTheScan(file, &rest)) {
+        const uint8_t code = s[1];
+        if (edit == Edit::kMotionJpeg && code == 0xE0) {
+            // A webcam's frame: an AVI1 segment where JFIF was, and no Huffman tables at all.
+            out.insert(out.end(), {0xFF, 0xE0, 0x00, 0x10, 'A', 'V', 'I', '1', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+            continue;
+        }
+        if (edit == Edit::kMotionJpeg && code == 0xC4) continue;
+        if (edit == Edit::kShortApp0 && (code == 0xC0 || code == 0xC1)) out.insert(out.end(), {0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00});
+        if (edit == Edit::kJfxx && code == 0xE0) {
+            // A JFIF extension segment after the JFIF one, with a tiny thumbnail holding FF D9.
+            out.insert(out.end(), s.begin(), s.end());
+            out.insert(out.end(), {0xFF, 0xE0, 0x00, 0x0C, 'J', 'F', 'X', 'X', 0, 0x13, 1, 1, 0xFF, 0xD9});
+            continue;
+        }
+        out.insert(out.end(), s.begin(), s.end());
+    }
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+}  // namespace
+
+// What encoders people use write beyond the files above: libjpeg below quality 25 (16-bit
+// quantisers, an extended sequential frame for baseline), a Motion-JPEG frame (AVI1, no DHT: the
+// typical tables), an APP0 of 4 bytes before the frame header, a JFXX segment. Each against
+// djpeg's picture of cjpeg's own file.
+TEST_F(Reference, LowQualityAndOtherWritersFilesDecodeCloseToDjpeg) {
+    struct Case { const char* name; uint32_t width, height; std::string options; Edit edit; } cases[] = {
+        {"quality-5", 100, 75, "-quality 5", Edit::kNone},
+        {"quality-10-2x1", 61, 45, "-quality 10 -sample 2x1", Edit::kNone},
+        {"quality-20-restart", 64, 48, "-quality 20 -restart 1", Edit::kNone},
+        {"quality-5-grey", 33, 17, "-quality 5 -grayscale", Edit::kNone},
+        {"quality-10-progressive", 100, 75, "-quality 10 -progressive", Edit::kNone},
+        {"quality-5-1x2-kept-whole", 61, 45, "-quality 5 -sample 1x2,1x1,1x1", Edit::kNone},
+        {"motion-jpeg", 100, 75, "-sample 2x1", Edit::kMotionJpeg},
+        {"motion-jpeg-quality-10", 64, 48, "-quality 10 -sample 2x1", Edit::kMotionJpeg},
+        {"short-app0", 100, 75, "-sample 2x2", Edit::kShortApp0},
+        {"jfxx", 33, 17, "-sample 2x2", Edit::kJfxx},
+    };
+    for (const Case& c : cases) {
+        const fs::path source = WorkDir() / (std::string(c.name) + ".ppm");
+        const fs::path jpeg = WorkDir() / (std::string(c.name) + ".jpg");
+        const fs::path ref = WorkDir() / (std::string(c.name) + ".pnm");
+        WriteSource(source, c.width, c.height);
+        RunTool("cjpeg " + c.options + " -outfile '" + jpeg.string() + "' '" + source.string() + "'");
+        RunTool("djpeg -dct int -nosmooth -pnm -outfile '" + ref.string() + "' '" + jpeg.string() + "'");
+        const Bytes made = ReadFileBytes(jpeg.string());
+        const Bytes file = Edited(made, c.edit);
+        if (c.edit != Edit::kNone) {
+            ASSERT_NE(file, made) << c.name;
+        }
+        std::ofstream(jpeg, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        CheckAgainst(jpeg, ref, c.name);
+        ExpectSameDecoding(DecodeJpeg(file), DecodeJpeg(file, true), c.name);
+    }
+    std::cout << "  minimum PSNR so far: " << g_minimumPsnr << " dB\n";
+}
+
 // CMYK files as image editors write them (ImageMagick: Adobe's inverted inks, coded as YCCK),
 // and the same data declared plain CMYK (transform 0), against ImageMagick's own reading.
 TEST_F(Reference, CmykFilesDecodeCloseToImageMagick) {

@@ -365,9 +365,8 @@ TEST(AlbumRender, DecoderMessagesGoToStderr) {
     std::vector<BYTE> jpeg = Photo();
     const size_t sof = FrameHeader(jpeg);
     ASSERT_NE(sof, 0u);
-    // An extended sequential frame probes but is refused at its first scan: not shown, with the
-    // decoder's word.
-    jpeg[sof] = 0xC1;
+    // A lossless frame probes but is refused at its first scan: not shown, with the decoder's word.
+    jpeg[sof] = 0xC3;
     WriteWholeFile(picture, jpeg);
     std::remove(out.c_str());
     Outcome run = Render(picture + " " + out);
@@ -378,6 +377,18 @@ TEST(AlbumRender, DecoderMessagesGoToStderr) {
     jpeg[sof + 3] = 1;
     WriteWholeFile(picture, jpeg);
     std::remove(out.c_str());
+    run = Render(picture + " " + out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("message: このファイルは表示出来ません。\n"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(out));
+    // Data that ends where the scan begins: nothing of the picture is decoded, so it is not shown
+    // as a black page but refused, with the viewer's word.
+    jpeg[sof + 3] = 8;
+    size_t scan = sof - 1;
+    while (scan + 4 < jpeg.size() && jpeg[scan + 1] != 0xDA) scan += 2 + (jpeg[scan + 2] << 8 | jpeg[scan + 3]);
+    scan += 2 + (jpeg[scan + 2] << 8 | jpeg[scan + 3]);
+    jpeg.resize(scan);
+    WriteWholeFile(picture, jpeg);
     run = Render(picture + " " + out);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("message: このファイルは表示出来ません。\n"), std::string::npos) << run.err;

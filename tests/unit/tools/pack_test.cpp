@@ -96,6 +96,11 @@ TEST_F(AlbumPack, RefusesWhatTheViewerCannotShowUnlessUnchecked) {
     BmpSpec jpegCompressed = TrueColourSpec(4, 3, Pattern);
     jpegCompressed.compression = 4;
     const std::vector<BYTE> dac = JpegWithBox();
+    // Cut where its scan's data begins: nothing of the picture is decoded.
+    const std::vector<BYTE> photo = Jpeg(64, 64);
+    size_t scan = 2;
+    while (scan + 4 < photo.size() && photo[scan + 1] != 0xDA) scan += 2 + (photo[scan + 2] << 8 | photo[scan + 3]);
+    scan += 2 + (photo[scan + 2] << 8 | photo[scan + 3]);
     struct Case { const char* file; std::vector<BYTE> bytes; const char* reason; } cases[] = {
         {"text.jpg", {'h', 'e', 'l', 'l', 'o', '\n'}, "BMP and JPEG files only"},
         {"short-header.bmp", Cut(kBmp, 30), "its BMP headers"},
@@ -103,6 +108,8 @@ TEST_F(AlbumPack, RefusesWhatTheViewerCannotShowUnlessUnchecked) {
         {"compression-4.bmp", MakeBmp(jpegCompressed), "compress"},
         {"half.jpg", Cut(Jpeg(64, 64), Jpeg(64, 64).size() / 2), "breaks off"},
         {"dac.jpg", dac, "the viewer says"},
+        {"no-rows.jpg", Cut(photo, scan),
+         "its decode stops before any of the picture is decoded; the viewer says \"このファイルは表示出来ません。\""},
     };
     const std::string good = Picture("good.jpg", kJpeg);
     for (const Case& c : cases) {

@@ -1,0 +1,282 @@
+// The list of pictures: a list view in report mode, one row per picture in album order, with a
+// thumbnail of what the viewer will show, the name it is restored under, its size, its bytes and
+// its status. m_pictures holds the pictures; the rows only show them.
+#include <algorithm>
+
+#include "album/format_number.h"
+#include "export/file_names.h"
+#include "framework/hooks.h"
+#include "framework/win32/wait_cursor.h"
+#include "framework/win32/winapp.h"
+#include "packing/exif.h"
+#include "packing/picture_list.h"
+#include "packing/viewer_update.h"
+#include "maker/maker_dlg.h"
+#include "maker/resource.h"
+#include "maker/thumbnail.h"
+
+namespace {
+
+enum Column { kName, kSize, kBytes, kStatus };
+
+struct ColumnSpec { const wchar_t* heading; int format; int width; };  // width in pixels at 96 dpi
+const ColumnSpec kColumns[] = {
+    {L"名前", LVCFMT_LEFT, 150}, {L"幅x高さ", LVCFMT_RIGHT, 80}, {L"バイト", LVCFMT_RIGHT, 80},
+    {L"状態", LVCFMT_LEFT, 260}};
+
+uint64_t FileSize(const std::string& pathUtf8) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!::GetFileAttributesExW(CString::FromUtf8(pathUtf8), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The EXIF date a picture was taken, "YYYY:MM:DD HH:MM:SS", or empty.
+std::string DateTaken(const AlbumPicture& picture) {
+    std::vector<BYTE> bytes = picture.bytes;
+    std::string problem;
+    if (bytes.empty() && !ReadPictureFile(picture.source, bytes, problem)) return std::string();
+    return ReadExifDateTaken(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+bool IsAlbumPath(const std::string& pathUtf8) {
+    const CString path = CString::FromUtf8(pathUtf8);
+    const std::u16string& text = path.Str();
+    return text.size() > 4 && FileNameKey(CString(text.substr(text.size() - 4))) == CString(L".EXE");
+}
+
+CString NumberText(uint64_t n) {
+    if (n <= UINT32_MAX) return FormatNumber(static_cast<uint32_t>(n));
+    return CString::FromUtf8(std::to_string(n));
+}
+
+}  // namespace
+
+void CAlbumMakerDlg::InitList() {
+    m_list.m_hWnd = GetDlgItem(IDC_PICTURE_LIST);
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    const int nDpi = static_cast<int>(GetDpi());
+    m_thumbnails.Create(::MulDiv(kThumbnailWidth, nDpi, 96), ::MulDiv(kThumbnailHeight, nDpi, 96),
+                        ILC_COLOR24, 16, 16);
+    m_list.SetImageList(m_thumbnails.GetSafeHandle(), LVSIL_SMALL);
+    int nCol = 0;
+    for (const ColumnSpec& c : kColumns) m_list.InsertColumn(nCol++, CString(c.heading), c.format, ::MulDiv(c.width, nDpi, 96));
+}
+
+void CAlbumMakerDlg::AddPaths(const std::vector<CString>& paths) {
+    std::vector<std::string> given;
+    for (const CString& path : paths) given.push_back(path.ToUtf8());
+    if (!paths.empty()) SetLastFolder(paths.front());
+    CWaitCursor wait;
+    // Each path by itself, so that one that names nothing leaves the others in.
+    std::vector<std::string> missing;
+    for (const std::string& path : given) {
+        // An album's executable is opened for editing, in place of the list.
+        if (IsAlbumPath(path)) {
+            OpenAlbum(CString::FromUtf8(path));
+            continue;
+        }
+        const GatheredPictures gathered = GatherPictures({path});
+        missing.insert(missing.end(), gathered.problems.begin(), gathered.problems.end());
+        for (const std::string& file : gathered.files) AddPicture(CString::FromUtf8(file));
+    }
+    RecheckNames();
+    if (!missing.empty()) {
+        std::string text;
+        for (const std::string& line : missing) text += line + "\n";
+        AfxMessageBox(CString(L"次のものは追加できませんでした:\n") + CString::FromUtf8(text), MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CAlbumMakerDlg::AddPicture(const CString& path) {
+    MakerPicture p;
+    p.picture = PictureFromFile(path.ToUtf8());
+    AddChecked(std::move(p));
+}
+
+void CAlbumMakerDlg::Check(MakerPicture& p) {
+    RenderState state;
+    p.report = CheckPictureAlone(p.picture, m_prepare, &state);
+    p.bytes = p.picture.bytes.empty() ? FileSize(p.picture.source) : p.picture.bytes.size();
+    HBITMAP hThumbnail =
+        p.report.bOk ? MakeThumbnail(state, p.report.orientation, p.picture.quarterTurns, m_thumbnails) : nullptr;
+    if (!hThumbnail) return;
+    if (p.nImage >= 0) m_thumbnails.Replace(p.nImage, hThumbnail, nullptr);
+    else p.nImage = m_thumbnails.Add(hThumbnail, nullptr);
+    ::DeleteObject(hThumbnail);
+}
+
+void CAlbumMakerDlg::AddChecked(MakerPicture p) {
+    Check(p);
+    m_pictures.push_back(std::move(p));
+    const int nRow = static_cast<int>(m_pictures.size()) - 1;
+    m_list.InsertItem(nRow, CString(), m_pictures.back().nImage);
+    FillRow(nRow);
+}
+
+void CAlbumMakerDlg::TurnSelected(int nQuarterTurns) {
+    std::vector<int> rows = SelectedRows();
+    CWaitCursor wait;
+    for (int row : rows) {
+        MakerPicture& p = m_pictures[static_cast<size_t>(row)];
+        p.picture.quarterTurns = (p.picture.quarterTurns + nQuarterTurns) % 4;
+        Check(p);
+    }
+    RecheckNames();
+}
+
+void CAlbumMakerDlg::SortPictures(PictureOrder order) {
+    CWaitCursor wait;
+    if (order == PictureOrder::kName) {
+        std::stable_sort(m_pictures.begin(), m_pictures.end(), [](const MakerPicture& a, const MakerPicture& b) {
+            return PictureNameLess(a.picture.Label(), b.picture.Label());
+        });
+    } else {
+        // Pictures without a date taken keep their order after the others.
+        std::vector<std::pair<std::string, size_t>> keys;
+        for (size_t i = 0; i < m_pictures.size(); ++i) keys.push_back({DateTaken(m_pictures[i].picture), i});
+        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+            if (a.first.empty() != b.first.empty()) return b.first.empty();
+            return a.first < b.first;
+        });
+        std::vector<MakerPicture> sorted;
+        for (const auto& key : keys) sorted.push_back(std::move(m_pictures[key.second]));
+        m_pictures = std::move(sorted);
+    }
+    RecheckNames();
+}
+
+void CAlbumMakerDlg::OpenAlbum(const CString& path) {
+    AlbumDescription album;
+    std::string error;
+    CWaitCursor wait;
+    if (!ReadAlbumFromViewer(path.ToUtf8(), album, error)) {
+        AfxMessageBox(CString(L"アルバムを読めませんでした。\n\n") + CString::FromUtf8(error), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    SetLastFolder(path);
+    m_pictures.clear();
+    m_list.DeleteAllItems();
+    m_thumbnails.Remove(-1);
+    ShowSettings(album);
+    for (AlbumPicture& picture : album.pictures) {
+        MakerPicture p;
+        p.picture = std::move(picture);
+        AddChecked(std::move(p));
+    }
+    RecheckNames();
+}
+
+void CAlbumMakerDlg::FillRow(int nRow) {
+    const MakerPicture& p = m_pictures[static_cast<size_t>(nRow)];
+    m_list.SetItemImage(nRow, p.nImage);
+    m_list.SetItemText(nRow, kName, CString::FromUtf8(p.picture.name));
+    CString size;
+    if (p.report.width > 0) size.Format(L"%u x %u", p.report.width, p.report.height);
+    m_list.SetItemText(nRow, kSize, size);
+    m_list.SetItemText(nRow, kBytes, NumberText(p.bytes));
+    m_list.SetItemText(nRow, kStatus, p.problem.IsEmpty() ? CString(L"OK") : p.problem);
+}
+
+void CAlbumMakerDlg::FillRows() {
+    for (int i = 0; i < static_cast<int>(m_pictures.size()); ++i) FillRow(i);
+}
+
+void CAlbumMakerDlg::RecheckNames() {
+    // The picture's own check, then the names, which depend on the whole list and the settings.
+    AlbumDescription album = Description();
+    std::vector<PictureReport> reports;
+    for (const MakerPicture& p : m_pictures) reports.push_back(p.report);
+    std::vector<std::string> nameProblems = CheckAlbumNames(album, reports);
+    for (size_t i = 0; i < m_pictures.size(); ++i) {
+        std::string problem = m_pictures[i].report.problem;
+        if (i < nameProblems.size() && !nameProblems[i].empty())
+            problem += (problem.empty() ? "" : "; ") + nameProblems[i];
+        m_pictures[i].problem = CString::FromUtf8(problem);
+    }
+    FillRows();
+}
+
+std::vector<int> CAlbumMakerDlg::SelectedRows() const {
+    std::vector<int> rows;
+    for (int i = m_list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = m_list.GetNextItem(i, LVNI_SELECTED))
+        rows.push_back(i);
+    return rows;
+}
+
+void CAlbumMakerDlg::SelectRows(const std::vector<int>& rows) {
+    m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (int row : rows) m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    if (!rows.empty()) {
+        m_list.SetItemState(rows.front(), LVIS_FOCUSED, LVIS_FOCUSED);
+        m_list.EnsureVisible(rows.front(), FALSE);
+    }
+}
+
+void CAlbumMakerDlg::MoveSelected(int nStep) {
+    std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return;
+    if ((nStep < 0 && rows.front() == 0) || (nStep > 0 && rows.back() + 1 == static_cast<int>(m_pictures.size())))
+        return;
+    // Each selected row swaps with its neighbour, walking away from the side it moves to.
+    if (nStep > 0) std::reverse(rows.begin(), rows.end());
+    for (int& row : rows) {
+        std::swap(m_pictures[static_cast<size_t>(row)], m_pictures[static_cast<size_t>(row + nStep)]);
+        row += nStep;
+    }
+    RecheckNames();
+    SelectRows(rows);
+}
+
+void CAlbumMakerDlg::MoveSelectedBefore(int nTarget) {
+    std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return;
+    std::vector<MakerPicture> moved, rest;
+    int nInsert = 0;
+    for (int i = 0; i < static_cast<int>(m_pictures.size()); ++i) {
+        bool bSelected = std::find(rows.begin(), rows.end(), i) != rows.end();
+        if (i == nTarget) nInsert = static_cast<int>(rest.size());
+        (bSelected ? moved : rest).push_back(std::move(m_pictures[static_cast<size_t>(i)]));
+    }
+    if (nTarget < 0 || nTarget >= static_cast<int>(m_pictures.size())) nInsert = static_cast<int>(rest.size());
+    rest.insert(rest.begin() + nInsert, std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
+    m_pictures = std::move(rest);
+    std::vector<int> selected;
+    for (size_t i = 0; i < moved.size(); ++i) selected.push_back(nInsert + static_cast<int>(i));
+    RecheckNames();
+    SelectRows(selected);
+}
+
+void CAlbumMakerDlg::OnBeginDrag() {
+    m_bDragging = true;
+    SetCapture();
+}
+
+void CAlbumMakerDlg::OnDragMouseUp(int x, int y) {
+    m_bDragging = false;
+    ::ReleaseCapture();
+    CPoint point(x, y);
+    ::MapWindowPoints(m_hWnd, m_list.m_hWnd, &point, 1);
+    int nTarget = m_list.HitTest(point);
+    CRect client;
+    m_list.GetClientRect(&client);
+    if (nTarget < 0 && point.y < client.top) nTarget = 0;
+    MoveSelectedBefore(nTarget);
+}
+
+BOOL CAlbumMakerDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const NMHDR* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (wParam != IDC_PICTURE_LIST) return CDialog::OnNotify(wParam, lParam, pResult);
+    switch (pHeader->code) {
+    case LVN_BEGINDRAG:
+        OnBeginDrag();
+        *pResult = 0;
+        return TRUE;
+    case LVN_KEYDOWN:
+        // Del removes the selected pictures, as in Explorer.
+        if (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_DELETE) OnRemove();
+        *pResult = 0;
+        return TRUE;
+    default:
+        return CDialog::OnNotify(wParam, lParam, pResult);
+    }
+}

@@ -1,0 +1,229 @@
+// The album maker as a person uses it: pictures given as arguments and dropped from Explorer,
+// moved and removed by its buttons, one that the viewer cannot show marked in its row, settings
+// chosen, 作成 through the Save dialog with a typed name, the album compared block for block with
+// album-pack's, shown by the viewer and opened again in the maker; a cancelled make writes nothing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <fstream>
+
+#include "maker/resource.h"
+#include "tests/gui/dialog_support.h"
+
+namespace {
+
+const wchar_t kMakerCaption[] = L"アルバム作成";  // the main window and its message boxes
+const wchar_t kSaveCaption[] = L"アルバムの保存";
+
+std::wstring MakerProbeExe() { return BinDir() + L"\\AlbumMakerProbe.exe"; }
+
+HWND Control(const CViewer& maker, int nID) { return ::GetDlgItem(maker.m_hWnd, nID); }
+
+POINT CentreOf(HWND hWnd) {
+    RECT r = {};
+    ::GetWindowRect(hWnd, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A real click on a control of the maker, as a person's mouse makes it.
+void ClickControl(const CViewer& maker, int nID) {
+    MouseClick(CentreOf(Control(maker, nID)));
+    ::Sleep(100);
+}
+
+// A click on a row's name (past its thumbnail).
+void ClickRow(const CViewer& maker, const CRemoteList& list, int nRow) {
+    POINT point = list.RowPoint(nRow);
+    point.x += 60;
+    ::ClientToScreen(Control(maker, IDC_PICTURE_LIST), &point);
+    MouseClick(point);
+    ::Sleep(100);
+}
+
+// The file the probe reads dropped paths from: named before the maker starts, which inherits
+// the name; written before each drop.
+std::wstring DropList(const std::wstring& folder) {
+    const std::wstring list = folder + L"\\drop.txt";
+    ::SetEnvironmentVariableW(L"ALBUM_PROBE_DROP", list.c_str());
+    return list;
+}
+
+// Explorer's drop of files on the maker's window (the probe builds the shell's DROPFILES block).
+void DropFiles(const CViewer& maker, const std::wstring& list, const std::vector<std::wstring>& paths) {
+    std::string text;
+    for (const std::wstring& path : paths) text += Utf8(path) + "\n";
+    ASSERT_TRUE(WriteFileBytes(list, std::vector<BYTE>(text.begin(), text.end())));
+    ::PostMessageW(maker.m_hWnd, ::RegisterWindowMessageW(L"AlbumMakerProbe.Drop"), 40, 40);
+}
+
+// Waits until the list holds n rows; returns how many it holds.
+int WaitRows(const CRemoteList& list, int n, DWORD ms = 20000) {
+    DWORD start = ::GetTickCount();
+    while (list.Count() != n && ::GetTickCount() - start < ms) ::Sleep(50);
+    return list.Count();
+}
+
+std::vector<std::wstring> Names(const CRemoteList& list) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < list.Count(); ++i) names.push_back(list.Text(i, 0));
+    return names;
+}
+
+// Clicks 作成, types name into the Save dialog and presses Enter; then the maker's message.
+std::wstring MakeThroughSaveDialog(const CViewer& maker, const std::string& name, bool bCancel = false) {
+    ClickControl(maker, IDOK);
+    HWND hSave = WaitForDialog(maker, kSaveCaption);
+    if (!hSave) return L"<no Save dialog>";
+    ::SetForegroundWindow(hSave);
+    ::Sleep(200);
+    TypeKeys(name);
+    KeyPress(VK_RETURN);
+    WaitGone(hSave);
+    if (bCancel) {
+        // 中止 as soon as it shows, while the pictures are being fitted.
+        DWORD start = ::GetTickCount();
+        while (!::IsWindowVisible(Control(maker, IDC_STOP)) && ::GetTickCount() - start < 10000) ::Sleep(10);
+        ClickControl(maker, IDC_STOP);
+    }
+    HWND hBox = WaitForDialog(maker, kMakerCaption, 60000);
+    return hBox ? TakeMessageBox(hBox) : L"<no message>";
+}
+
+// The raw ImportData block nID of an executable.
+std::vector<BYTE> Block(const std::wstring& exe, UINT nID) {
+    std::vector<BYTE> bytes;
+    HMODULE hModule = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!hModule) return bytes;
+    if (HRSRC hInfo = ::FindResourceExW(hModule, L"ImportData", MAKEINTRESOURCEW(nID), 0)) {
+        const BYTE* p = static_cast<const BYTE*>(::LockResource(::LoadResource(hModule, hInfo)));
+        if (p) bytes.assign(p, p + ::SizeofResource(hModule, hInfo));
+    }
+    ::FreeLibrary(hModule);
+    return bytes;
+}
+
+TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
+    const std::wstring dir = TestDir(), input = dir + L"\\input";
+    ::CreateDirectoryW(input.c_str(), nullptr);
+    const std::vector<TestPicture> pictures = {MakeBmp(L"a.bmp", 40, 30, 1), MakeBmp(L"b.bmp", 48, 32, 2),
+                                               MakeBmp(L"c.bmp", 36, 28, 3), MakeBrokenBmp(L"broken.bmp")};
+    for (const TestPicture& p : pictures) ASSERT_TRUE(WriteFileBytes(input + L"\\" + p.fileName, p.bytes));
+
+    // Two pictures as Explorer passes them to a program, two dropped on its window.
+    const std::wstring drop = DropList(dir);
+    CViewer maker;
+    ASSERT_TRUE(maker.Start(MakerProbeExe(), Quote(input + L"\\a.bmp") + L" " + Quote(input + L"\\broken.bmp")));
+    CRemoteList list(Control(maker, IDC_PICTURE_LIST));
+    ASSERT_TRUE(list.IsOpen());
+    ASSERT_EQ(WaitRows(list, 2), 2);
+    DropFiles(maker, drop, {input + L"\\b.bmp", input + L"\\c.bmp"});
+    ASSERT_EQ(WaitRows(list, 4), 4);
+    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"a", L"broken", L"b", L"c"}));
+    EXPECT_EQ(list.Row(0, 4), (std::vector<std::wstring>{L"a", L"40 x 30", L"3,654", L"OK"}));
+    // The broken picture says why in its row; the others are fine.
+    EXPECT_NE(list.Text(1, 3), L"OK");
+    EXPECT_FALSE(list.Text(1, 3).empty());
+    EXPECT_EQ(list.Text(3, 3), L"OK");
+
+    // c moves up past b, by a click on its row and one on 上へ.
+    ClickRow(maker, list, 3);
+    ClickControl(maker, IDC_UP);
+    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"a", L"broken", L"c", L"b"}));
+
+    // Settings: the title bar on, a page every 8 seconds, a comment heading.
+    ClickControl(maker, IDC_CAPTION);
+    EXPECT_EQ(::SendMessageW(Control(maker, IDC_CAPTION), BM_GETCHECK, 0, 0), BST_CHECKED);
+    ClickControl(maker, IDC_ADVANCE);  // opens the list; Down and Enter choose the next entry
+    KeyPress(VK_DOWN);
+    KeyPress(VK_RETURN);
+    EXPECT_EQ(WindowText(Control(maker, IDC_ADVANCE)), L"8 秒");
+    ClickControl(maker, IDC_COMMENT_TITLE);
+    TypeKeys("summer");
+
+    // With the broken picture listed nothing is written.
+    std::wstring message = MakeThroughSaveDialog(maker, "album1");
+    EXPECT_NE(message.find(L"作成できませんでした"), std::wstring::npos) << Utf8(message);
+    EXPECT_NE(message.find(L"broken.bmp"), std::wstring::npos) << Utf8(message);
+    EXPECT_FALSE(FileExists(input + L"\\album1.exe"));
+
+    // Removed, the album is made where the pictures are, under the typed name with .exe.
+    ClickRow(maker, list, 1);
+    ClickControl(maker, IDC_REMOVE);
+    ASSERT_EQ(Names(list), (std::vector<std::wstring>{L"a", L"c", L"b"}));
+    message = MakeThroughSaveDialog(maker, "album1");
+    const std::wstring album = input + L"\\album1.exe";
+    EXPECT_NE(message.find(L"作成しました"), std::wstring::npos) << Utf8(message);
+    EXPECT_NE(message.find(album), std::wstring::npos) << Utf8(message);
+    ASSERT_TRUE(FileExists(album));
+    ::PostMessageW(maker.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(maker.WaitExit(10000));
+
+    // album-pack with the same choices writes the same blocks.
+    const std::wstring blocks = dir + L"\\blocks";
+    ASSERT_EQ(::Run(BinDir() + L"\\album-pack.exe",
+                  {L"--caption", L"on", L"--advance", L"8", L"--comment-title", L"summer", L"-o", blocks,
+                   input + L"\\a.bmp", input + L"\\c.bmp", input + L"\\b.bmp"},
+                  dir),
+              0);
+    EXPECT_EQ(Block(album, 138), ReadFileBytes(blocks + L"\\138.bin"));
+    EXPECT_EQ(Block(album, 139), ReadFileBytes(blocks + L"\\139.bin"));
+
+    // The viewer shows it: the title bar with the first picture's name, the picture's size.
+    {
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Start(album));
+        EXPECT_NE(viewer.Title().find(L"a"), std::wstring::npos) << Utf8(viewer.Title());
+        EXPECT_NE(viewer.Style() & WS_CAPTION, 0u);
+        EXPECT_EQ(Width(viewer.Client()), 40);
+        EXPECT_EQ(Height(viewer.Client()), 30);
+        ::PostMessageW(viewer.m_hWnd, WM_CLOSE, 0, 0);
+        viewer.WaitExit(10000);
+    }
+
+    // Opened again in the maker: its pictures and settings, ready to change.
+    CViewer again;
+    ASSERT_TRUE(again.Start(MakerProbeExe(), Quote(album)));
+    CRemoteList listAgain(Control(again, IDC_PICTURE_LIST));
+    ASSERT_EQ(WaitRows(listAgain, 3), 3);
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a", L"c", L"b"}));
+    EXPECT_EQ(listAgain.Text(2, 3), L"OK");
+    EXPECT_EQ(::SendMessageW(Control(again, IDC_CAPTION), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(::SendMessageW(Control(again, IDC_MENU_BAR), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(WindowText(Control(again, IDC_ADVANCE)), L"8 秒");
+    EXPECT_EQ(WindowText(Control(again, IDC_COMMENT_TITLE)), L"summer");
+    ::PostMessageW(again.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(again.WaitExit(10000));
+}
+
+TEST(Maker, ACancelledMakeWritesNothing) {
+    const std::wstring dir = TestDir();
+    const TestPicture photo = MakeBmp(L"photo.bmp", 1200, 900, 7);
+    ASSERT_TRUE(WriteFileBytes(dir + L"\\photo.bmp", photo.bytes));
+    const std::wstring drop = DropList(dir);
+    CViewer maker;
+    ASSERT_TRUE(maker.Start(MakerProbeExe()));
+    CRemoteList list(Control(maker, IDC_PICTURE_LIST));
+    // The same photo forty times, numbered after an album title, each fitted to a small screen:
+    // long enough to be stopped part way.
+    DropFiles(maker, drop, std::vector<std::wstring>(40, dir + L"\\photo.bmp"));
+    ASSERT_EQ(WaitRows(list, 40, 60000), 40);
+    ClickControl(maker, IDC_NAMES_TITLE);
+    ClickControl(maker, IDC_TITLE);
+    TypeKeys("trip");
+    ClickControl(maker, IDC_FIT);
+    KeyPress(VK_DOWN);
+    KeyPress(VK_RETURN);
+    ASSERT_NE(WindowText(Control(maker, IDC_FIT)).find(L"1024x768"), std::wstring::npos);
+    EXPECT_EQ(list.Text(39, 3), L"OK");
+
+    const std::wstring message = MakeThroughSaveDialog(maker, "stopped", true);
+    EXPECT_NE(message.find(L"中止しました"), std::wstring::npos) << Utf8(message);
+    EXPECT_FALSE(FileExists(dir + L"\\stopped.exe"));
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::wstring>{L"drop.txt", L"photo.bmp"}));
+    ::PostMessageW(maker.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(maker.WaitExit(10000));
+}
+
+}  // namespace
