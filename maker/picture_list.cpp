@@ -21,8 +21,8 @@ enum Column { kName, kSize, kBytes, kStatus };
 
 struct ColumnSpec { const wchar_t* heading; int format; int width; };  // width in pixels at 96 dpi
 const ColumnSpec kColumns[] = {
-    {L"名前", LVCFMT_LEFT, 150}, {L"幅x高さ", LVCFMT_RIGHT, 80}, {L"バイト", LVCFMT_RIGHT, 80},
-    {L"状態", LVCFMT_LEFT, 260}};
+    {L"名前", LVCFMT_LEFT, 130}, {L"幅x高さ", LVCFMT_RIGHT, 75}, {L"バイト", LVCFMT_RIGHT, 75},
+    {L"状態", LVCFMT_LEFT, 225}};
 
 uint64_t FileSize(const std::string& pathUtf8) {
     WIN32_FILE_ATTRIBUTE_DATA data = {};

@@ -104,6 +104,51 @@ std::vector<BYTE> Block(const std::wstring& exe, UINT nID) {
     return bytes;
 }
 
+struct FindOther { DWORD except; int width, height; HWND found; };
+
+BOOL CALLBACK FindViewerOfSize(HWND hWnd, LPARAM lParam) {
+    auto* find = reinterpret_cast<FindOther*>(lParam);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hWnd, &process);
+    wchar_t name[16] = L"";
+    ::GetClassNameW(hWnd, name, 16);
+    RECT client = {};
+    ::GetClientRect(hWnd, &client);
+    if (process == find->except || process == ::GetCurrentProcessId() || !::IsWindowVisible(hWnd) ||
+        std::wstring(name) != L"#32770" || client.right != find->width || client.bottom != find->height)
+        return TRUE;
+    find->found = hWnd;
+    return FALSE;
+}
+
+// A viewer's window of another process whose client area is width x height, within 20 s.
+HWND WaitForViewerOfSize(const CViewer& maker, int width, int height) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(maker.m_hWnd, &process);
+    FindOther find = {process, width, height, nullptr};
+    for (int i = 0; i < 400 && !find.found; ++i) {
+        ::EnumWindows(FindViewerOfSize, reinterpret_cast<LPARAM>(&find));
+        if (!find.found) ::Sleep(50);
+    }
+    return find.found;
+}
+
+// A value the maker keeps under HKCU\Software\AlbumViewer\AlbumMaker, as text; empty when none.
+std::wstring MakerValue(const wchar_t* name) {
+    HKEY hKey = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\AlbumViewer\\AlbumMaker", 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return std::wstring();
+    BYTE data[1024] = {};
+    DWORD type = 0, size = sizeof(data) - sizeof(wchar_t);
+    std::wstring value;
+    if (::RegQueryValueExW(hKey, name, nullptr, &type, data, &size) == ERROR_SUCCESS) {
+        if (type == REG_SZ) value = reinterpret_cast<const wchar_t*>(data);
+        if (type == REG_DWORD) value = std::to_wstring(*reinterpret_cast<const DWORD*>(data));
+    }
+    ::RegCloseKey(hKey);
+    return value;
+}
+
 TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     const std::wstring dir = TestDir(), input = dir + L"\\input";
     ::CreateDirectoryW(input.c_str(), nullptr);
@@ -157,8 +202,19 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     EXPECT_NE(message.find(L"作成しました"), std::wstring::npos) << Utf8(message);
     EXPECT_NE(message.find(album), std::wstring::npos) << Utf8(message);
     ASSERT_TRUE(FileExists(album));
+
+    // 試写 starts the album from a file of its own: the viewer's window at the first picture's size.
+    ClickControl(maker, IDC_PREVIEW);
+    HWND hPreview = WaitForViewerOfSize(maker, 40, 30);
+    EXPECT_NE(hPreview, nullptr) << "no preview";
+    if (hPreview) ::PostMessageW(hPreview, WM_CLOSE, 0, 0);
+
+    // Closed, it remembers its size and the last folder.
+    const RECT window = maker.Window();
     ::PostMessageW(maker.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(maker.WaitExit(10000));
+    EXPECT_EQ(MakerValue(L"LastFolder"), input);
+    EXPECT_EQ(MakerValue(L"WindowWidth"), std::to_wstring(Width(window)));
 
     // album-pack with the same choices writes the same blocks.
     const std::wstring blocks = dir + L"\\blocks";
@@ -193,6 +249,15 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     EXPECT_EQ(::SendMessageW(Control(again, IDC_MENU_BAR), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(WindowText(Control(again, IDC_ADVANCE)), L"8 秒");
     EXPECT_EQ(WindowText(Control(again, IDC_COMMENT_TITLE)), L"summer");
+    EXPECT_EQ(Width(again.Window()), Width(window));
+
+    // Sorted by name, and the first picture turned right: 30 wide, 40 high.
+    ClickControl(again, IDC_SORT_NAME);
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    ClickRow(again, listAgain, 0);
+    ClickControl(again, IDC_TURN_RIGHT);
+    EXPECT_EQ(listAgain.Text(0, 1), L"30 x 40");
+    EXPECT_EQ(listAgain.Text(0, 3), L"OK");
     ::PostMessageW(again.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(again.WaitExit(10000));
 }
