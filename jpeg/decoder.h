@@ -4,8 +4,9 @@
 // decoding as it goes. Private to jpeg/: the rest of the program calls jpeg/jpeg.h.
 #pragma once
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
-#include <functional>
+#include <type_traits>
 
 #include "framework/cstring.h"
 #include "framework/types.h"
@@ -99,7 +100,11 @@ public:
     // nothing was written; the same decode with 32-bit planes gives the result (JpegDecode).
     bool NeedsWidePlanes() const { return m_bNeedsWidePlanes; }
     uint32_t Shown() const { return m_nShown; }
-    const JpegDecodeReport& Report() const { return m_report; }
+    JpegDecodeReport Report() const {
+        JpegDecodeReport r = m_report;
+        r.m_bNoMemory = m_noMemory.m_bSet.load(std::memory_order_relaxed);
+        return r;
+    }
 
     // The seam for tests: one DHT (0xC4) or DQT (0xDB) segment, its bytes from the length field
     // on, read on its own as the decode reads it; *read receives the bytes it took. Then the
@@ -147,7 +152,8 @@ private:
     // False when the scan is better left to the one-thread walk; else *ok is the walk's result.
     bool TryIntervalsAtOnce(uint32_t intervals, bool* ok);
     bool FindIntervalStarts(uint32_t intervals, const BYTE** starts);
-    bool DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts);
+    // False, with nothing changed, without memory for its bookkeeping; else *ok as above.
+    bool DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts, bool* ok);
     // A copy for one thread: the tables, planes and geometry are shared, read only; the bit
     // reader, the predictors and the samples carried from MCU to MCU are its own.
     CJpegDecoder(const CJpegDecoder& scan) = default;
@@ -202,11 +208,12 @@ private:
     // Scans side by side (progressive_pipeline.cpp): once a walk over the markers has found every
     // scan up to EOI, the scans run on the decode's threads, each following the earlier scans that
     // touch the same coefficients row by row. False when the frame is left to the one-thread walk,
-    // the definition, with the planes as they were; true when every scan decoded as that walk
+    // the definition, with the planes as they were (none without memory to make them again); true
+    // when every scan decoded as that walk
     // would decode it, which leaves the context as the walk would at EOI.
     bool TryScansAtOnce(JpegProgressive& p);
     bool SyncScan(JpegProgressive& p, uint32_t step);
-    void ClearPlanes();  // every coefficient back to zero
+    bool ClearPlanes();  // every coefficient back to zero; false (and no planes) without memory
     bool PlanesHoldACoefficient() const;
     int PlaneCount() const;
     size_t PlaneBlocks(int i) const;
@@ -229,7 +236,12 @@ private:
     void ReleasePlaneRows(uint32_t firstRow, uint32_t endRow) const;
     // work(first, end) over MCU rows [0, rows) in bands on the decode's threads (the bands
     // write disjoint rows); the planes' rows go back as the bands done from the top grow.
-    void RunBands(uint32_t rows, const std::function<void(uint32_t, uint32_t)>& work) const;
+    void RunBands(uint32_t rows, void (*work)(void*, uint32_t, uint32_t), void* context) const;
+    template <typename Work>
+    void RunBands(uint32_t rows, Work&& work) const {
+        using W = std::remove_reference_t<Work>;
+        RunBands(rows, [](void* w, uint32_t first, uint32_t end) { (*static_cast<W*>(w))(first, end); }, &work);
+    }
 
     // Output of frames kept whole (rows.cpp): MCU rows firstRow .. endRow - 1, each on its own;
     // OutputRowsAtOnce spreads them over the decode's threads.
@@ -247,6 +259,16 @@ private:
     uint32_t m_nShownBefore;
     bool m_bNeedsWidePlanes;
     JpegDecodeReport m_report;
+    // Set where an allocation the picture needs fails, from any of the decode's threads; a copy
+    // for a thread starts with its own.
+    struct Flag {
+        std::atomic<bool> m_bSet{false};
+        Flag() = default;
+        Flag(const Flag&) {}
+        Flag& operator=(const Flag&) = delete;
+    };
+    mutable Flag m_noMemory;
+    void NoMemory() const { m_noMemory.m_bSet.store(true, std::memory_order_relaxed); }
     const BYTE* m_pEnd;
     const BYTE* m_pCur;
     BYTE* m_pOut;

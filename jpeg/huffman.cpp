@@ -140,12 +140,16 @@ bool CJpegDecoder::ReadHuffmanTables() {
         JpegClearHuffTable(table);
         std::memcpy(table.m_bits, bits, sizeof(bits));
         table.m_pValues = new (std::nothrow) BYTE[total ? total : 1];
-        if (!table.m_pValues) return false;
+        if (!table.m_pValues) {
+            NoMemory();
+            return false;
+        }
         std::memcpy(table.m_pValues, m_pCur, static_cast<size_t>(total));
         table.m_nValues = static_cast<uint32_t>(total);
         m_pCur += total;
         remaining -= total;
         if (!JpegBuildHuffTable(table)) {
+            NoMemory();
             JpegClearHuffTable(table);
             return false;
         }

@@ -154,3 +154,28 @@ Bytes GreyBaseline(int width, int height, int q, const std::vector<ZigzagBlock>&
     for (const ZigzagBlock& b : blocks) EncodeBaselineBlock(bits, b, predictor);
     return w.Data(bits).Eoi().bytes();
 }
+
+Bytes LongCodesPicture(int width, int height, bool damagedAtFirstBit) {
+    Bytes lengths(16, 0);
+    lengths[15] = 1;
+    JpegWriter w;
+    w.Soi().Dqt(0, 4).Dht(0, 0, lengths, {0x00}).Dht(1, 0, lengths, {0x01}).Sof(0xC0, width, height, {{1, 1, 1, 0}});
+    w.Sos({{1, 0, 0}});
+    BitWriter bits;
+    const int blocks = (width / 8) * (height / 8);
+    for (int b = 0; b < blocks; ++b) {
+        bits.Put(0, 16);
+        for (int k = 1; k < 64; ++k) bits.Put(0, 16).Put(k == 63 ? 1 : 0, 1);
+    }
+    Bytes data = bits.Data();
+    if (damagedAtFirstBit) data[0] |= 0x80;
+    return w.Append(data).Eoi().bytes();
+}
+
+Bytes StuffedFloodPicture(int width, int height, size_t pairs) {
+    JpegWriter w;
+    w.GreyHeader(0xC0, width, height, 4).Sos({{1, 0, 0}});
+    Bytes flood(2 * pairs);
+    for (size_t i = 0; i < pairs; ++i) flood[2 * i] = 0xFF;
+    return w.Append(flood).Eoi().bytes();
+}

@@ -82,3 +82,13 @@ Bytes GreyBaseline(int width, int height, int q, const std::vector<ZigzagBlock>&
 
 // A grey baseline file whose blocks (raster order) have the given DC values and no AC.
 Bytes GreyDcPicture(int width, int height, int q, const std::vector<int>& dc, int restartInterval = 0);
+
+// Files made to cost a decoder more than their size suggests (the decoder's tests and the bench's
+// hostile table). A grey baseline frame whose tables hold one 16-bit code each (sixteen zero
+// bits): DC symbol 0, AC symbol 0x01 (a coefficient of size 1). Every block holds all 63 AC
+// coefficients, the last +1 and the others -1, so the data is zero bits but one a block:
+// started at a wrong bit, a decoding runs up to a block before that bit lands inside a code.
+// damagedAtFirstBit: the data's first bit set, which no code starts with.
+Bytes LongCodesPicture(int width, int height, bool damagedAtFirstBit);
+// A grey baseline frame whose scan is `pairs` stuffed FF bytes: no block decodes.
+Bytes StuffedFloodPicture(int width, int height, size_t pairs);
