@@ -3,9 +3,11 @@
 //
 // Its members are split by concern: start-up and the album (startup.cpp, read_album.cpp), the
 // picture and painting (picture.cpp, sizing.cpp, paint.cpp), pages, title and timers
-// (navigation.cpp), commands and menus (commands.cpp, menus.cpp), the mouse (mouse.cpp), the
-// message dispatch (messages.cpp), and the commands of the secondary dialogs, restoring and the
-// wallpaper (about_dlg.cpp, comment_dlg.cpp, image_list_dlg.cpp, restore.cpp, wallpaper.cpp).
+// (navigation.cpp), commands and menus (commands.cpp, menus.cpp), the mouse (mouse.cpp), the keys
+// and the wheel (keys.cpp), the message dispatch (messages.cpp), and the commands of the
+// secondary dialogs, restoring and the wallpaper (about_dlg.cpp, comment_dlg.cpp,
+// image_list_dlg.cpp, restore.cpp, wallpaper.cpp). The work area (work_area.cpp) and the dialogs'
+// run-time layout (dialog_layout.cpp) serve several of them.
 #pragma once
 #include <windows.h>
 
@@ -37,9 +39,16 @@ public:
     // Pages (navigation.cpp). The one go-to-page operation: callers set m_nPage to n first.
     void ShowPage(UINT n);
     // Page turns are held while a picture loads (a decoder's message box runs a message loop
-    // inside the load) and while the context menu is open (its command acts on the picture it
-    // was opened over); a turn asked for meanwhile is dropped.
+    // inside the load), while the context menu is open (its command acts on the picture it was
+    // opened over) and while a dialog or message box of the viewer is open (what it shows is about
+    // the page under it): the system disables a modal window's owner, the main window, for as long
+    // as it runs. A turn asked for meanwhile is dropped.
     BOOL CanTurnPage() const;
+    // Auto-advance is on and not paused on the last page.
+    BOOL AutoAdvanceRuns() const;
+    // The menu or dialog that held the pages has closed: the countdown starts again from a whole
+    // period, so the page shown gets its full time.
+    void OnPagesReleased();
     void OnNext();              // IDM_NEXT
     void OnPrevious();          // IDM_PREVIOUS
     void OnFirstPage();         // IDM_TOP and IDM_FIRST_PAGE
@@ -147,6 +156,10 @@ private:
     BOOL OnMouseMove();
     BOOL OnLButtonUp(CPoint point);
     void OnLButtonDblClk(CPoint point);
+    // WM_KEYDOWN (keys.cpp): vk is the virtual key; TRUE when it turned (or tried to turn) a page.
+    BOOL OnKeyDown(UINT vk);
+    // WM_MOUSEWHEEL: nDelta is the wheel's turn in WHEEL_DELTA units, positive away from the person.
+    void OnMouseWheel(int nDelta);
 
 public:
     int m_bForward;
@@ -175,6 +188,7 @@ public:
     int m_nInterval;
     int m_nCountdown;
     int m_bDblClkDone;
+    int m_nWheelDelta;  // the wheel's turn not yet worth a page
     CString m_strName;
     CString m_strCommentTitle;
     CString m_strComment;

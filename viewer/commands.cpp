@@ -60,4 +60,5 @@ void CAlbumViewerDlg::OnContextMenu(CPoint point) {
     m_bContextMenuOpen = 1;
     m_contextMenu.GetSubMenu(0).TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
     m_bContextMenuOpen = 0;
+    OnPagesReleased();
 }

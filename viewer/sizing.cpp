@@ -5,30 +5,7 @@
 // left edge, any other lies inside it. The rules themselves go on from where they meant the
 // window to be, so a window that fits lands exactly where they put it, also after a large one.
 #include "viewer/album_viewer_dlg.h"
-
-namespace {
-
-// Where a window of nSize starting at nStart goes on a work area from nAreaStart to nAreaEnd.
-int KeepInside(int nStart, int nSize, int nAreaStart, int nAreaEnd) {
-    if (nSize > nAreaEnd - nAreaStart || nStart < nAreaStart) return nAreaStart;
-    if (nStart + nSize > nAreaEnd) return nAreaEnd - nSize;
-    return nStart;
-}
-
-// The work area of the monitor the rectangle lies on, or nearest to.
-CRect WorkAreaOf(const CRect& rect) {
-    MONITORINFO info = {};
-    info.cbSize = sizeof(info);
-    HMONITOR hMonitor = ::MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST);
-    if (!hMonitor || !::GetMonitorInfoW(hMonitor, &info)) {
-        CRect work;
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        return work;
-    }
-    return CRect(info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom);
-}
-
-}  // namespace
+#include "viewer/work_area.h"
 
 void CAlbumViewerDlg::PlaceWindow(int x, int y, int nWidth, int nHeight) {
     CRect work = WorkAreaOf(CRect(x, y, x + nWidth, y + nHeight));

@@ -40,6 +40,7 @@ CAlbumViewerDlg::CAlbumViewerDlg(CWnd* pParent)
       m_nInterval(-1),
       m_nCountdown(0),
       m_bDblClkDone(0),
+      m_nWheelDelta(0),
       m_hPageCursor(nullptr),
       m_hMoveCursor(nullptr) {}
 

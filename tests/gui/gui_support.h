@@ -112,6 +112,10 @@ public:
     // once there are n of them (the last one handled), as "down", "up" or "dblclk" followed by
     // "main" (the viewer's window) or "other" (one of its dialogs). Fewer when no more came.
     std::vector<std::string> WaitButtons(size_t n) const;
+    // Probe build only: the keys and wheel turns the viewer's thread has taken from its queue,
+    // once there are n of them (the last one handled): "keydown VK", "keyup VK", "syskeydown VK",
+    // "syskeyup VK" (decimal virtual keys) or "wheel DELTA". Fewer when no more came.
+    std::vector<std::string> WaitKeys(size_t n) const;
     // Probe build only: which system icon (exclamation, hand, question, asterisk, other, none)
     // an icon handle of the viewer's process is.
     std::string SystemIconName(HICON hIcon) const;
@@ -135,7 +139,10 @@ void MouseClick(POINT screen);
 void MouseDoubleClick(POINT screen);  // two clicks 50 ms apart, well inside the double-click time
 void MouseDrag(POINT from, POINT to);  // press, move half way, then to the end, release
 void MouseRightClick(POINT screen);   // the right button, as for the context menu
-// A key pressed and released, from the keyboard, to the window that has the focus.
+// The wheel turned by nDelta (WHEEL_DELTA a notch, positive away from the person), over a point.
+void MouseWheel(POINT screen, int nDelta);
+// A key pressed and released, from the keyboard (its scan code, extended where the key is), to the
+// window that has the focus.
 void KeyPress(WORD vk);
 // A key pressed while modifier (VK_MENU for Alt, VK_SHIFT, VK_CONTROL) is held.
 void KeyChord(WORD modifier, WORD vk);

@@ -13,7 +13,8 @@
 //   - "AlbumViewerProbe.Icon" (lParam: an icon handle of this process, as a message box's icon
 //     control gives it) names the system icon it is;
 //   - every left-button message the thread takes from its queue is noted, with the top-level
-//     window it went to, and listed in the dump (the test knows then that real input arrived).
+//     window it went to, and listed in the dump (the test knows then that real input arrived);
+//     so is every key and wheel message, with its key or delta.
 // The dump also counts palette messages, and how many halftone colours the system
 // palette holds. The viewer's own code is untouched.
 #include <windows.h>
@@ -34,6 +35,7 @@ int g_nPaletteChanged = 0;   // WM_PALETTECHANGED received
 HWND g_hOther = nullptr;     // the other application's window
 HPALETTE g_hOtherPalette = nullptr;
 std::string g_buttons;       // "  <down|up|dblclk> <top-level window>" lines
+std::string g_keys;          // "  <keydown|keyup|syskeydown|syskeyup> <vk>" and "  wheel <delta>" lines
 
 std::string Utf8(const wchar_t* text) {
     int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -202,6 +204,16 @@ const char* ButtonName(UINT message) {
     }
 }
 
+const char* KeyName(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN: return "keydown";
+    case WM_KEYUP: return "keyup";
+    case WM_SYSKEYDOWN: return "syskeydown";
+    case WM_SYSKEYUP: return "syskeyup";
+    default: return nullptr;
+    }
+}
+
 LRESULT CALLBACK GetMessageHook(int nCode, WPARAM wParam, LPARAM lParam) {
     const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
     if (nCode != HC_ACTION || wParam != PM_REMOVE) return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
@@ -209,6 +221,8 @@ LRESULT CALLBACK GetMessageHook(int nCode, WPARAM wParam, LPARAM lParam) {
         HWND hRoot = ::GetAncestor(pMsg->hwnd, GA_ROOT);
         g_buttons += std::string("  ") + button + " " + std::to_string(reinterpret_cast<uintptr_t>(hRoot)) + "\n";
     }
+    if (const char* key = KeyName(pMsg->message)) g_keys += std::string("  ") + key + " " + std::to_string(pMsg->wParam) + "\n";
+    if (pMsg->message == WM_MOUSEWHEEL) g_keys += "  wheel " + std::to_string(GET_WHEEL_DELTA_WPARAM(pMsg->wParam)) + "\n";
     if (pMsg->message == g_nCaptureMessage) WriteReport(Capture(pMsg->hwnd, pMsg->wParam));
     if (pMsg->message == g_nOtherPaletteMessage) WriteReport(OtherPalette(pMsg->hwnd, pMsg->wParam));
     if (pMsg->message == g_nIconMessage)
@@ -222,6 +236,7 @@ LRESULT CALLBACK GetMessageHook(int nCode, WPARAM wParam, LPARAM lParam) {
         out += "palette-changed " + std::to_string(g_nPaletteChanged) + "\n";
         out += "halftone-in-system " + std::to_string(HalftoneColoursInSystemPalette(pMsg->hwnd)) + "\n";
         out += "buttons\n" + g_buttons;
+        out += "keys\n" + g_keys;
         out += "menubar\n";
         if (HMENU hMenu = ::GetMenu(pMsg->hwnd)) DescribeMenu(hMenu, 1, out);
         out += "sysmenu\n";

@@ -191,6 +191,15 @@ std::vector<std::string> CViewer::WaitButtons(size_t n) const {
     return buttons;
 }
 
+std::vector<std::string> CViewer::WaitKeys(size_t n) const {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 100 && keys.size() < n; ++i) {
+        if (i) ::Sleep(50);
+        keys = Section(Dump(), "keys");
+    }
+    return keys;
+}
+
 std::string CViewer::OtherPalette() const {
     WPARAM nSequence = NextSequence();
     Post(ProbeMessage(L"AlbumViewerProbe.OtherPalette"), nSequence);
