@@ -61,9 +61,11 @@ void CheckPicture(const std::vector<BYTE>& bytes, const std::string& label, cons
     }
     if (w > kScreenWidth || h > kScreenHeight)
         report.warnings.push_back(label + ": " + Size(w, h) + " is larger than " + Size(kScreenWidth, kScreenHeight) +
-                                  "; the viewer shows pictures unscaled, so most screens show only part of it (--fit " +
-                                  Size(kFitWidth, kFitHeight) + " scales it down to a window that fits a " +
-                                  Size(kScreenWidth, kScreenHeight) + " screen with its taskbar)");
+                                  "; the viewer shows it scaled down on smaller screens and decodes it whole at "
+                                  "every page (--fit " +
+                                  Size(kFitWidth, kFitHeight) + " stores it at a size that a " +
+                                  Size(kScreenWidth, kScreenHeight) + " screen shows whole and unscaled, with the "
+                                  "window's frame and the taskbar)");
     if (orientation != 1)
         report.warnings.push_back(label + ": the camera stored it turned (EXIF orientation " +
                                   std::to_string(orientation) +
