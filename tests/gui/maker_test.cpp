@@ -50,6 +50,14 @@ std::wstring DropList(const std::wstring& folder) {
     return list;
 }
 
+// A row's name on the screen (past its thumbnail).
+POINT RowOnScreen(const CViewer& maker, const CRemoteList& list, int nRow) {
+    POINT point = list.RowPoint(nRow);
+    point.x += 60;
+    ::ClientToScreen(Control(maker, IDC_PICTURE_LIST), &point);
+    return point;
+}
+
 // Explorer's drop of files on the maker's window (the probe builds the shell's DROPFILES block).
 void DropFiles(const CViewer& maker, const std::wstring& list, const std::vector<std::wstring>& paths) {
     std::string text;
@@ -257,6 +265,11 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     ClickControl(again, IDC_TURN_RIGHT);
     EXPECT_EQ(listAgain.Text(0, 1), L"30 x 40");
     EXPECT_EQ(listAgain.Text(0, 3), L"OK");
+
+    // c dragged with the mouse onto the first row goes before it.
+    MouseDrag(RowOnScreen(again, listAgain, 2), RowOnScreen(again, listAgain, 0));
+    ::Sleep(200);
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"c", L"a", L"b"}));
     ::PostMessageW(again.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(again.WaitExit(10000));
 }
