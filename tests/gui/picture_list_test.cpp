@@ -134,7 +134,8 @@ TEST(PictureList, NamedAlbumOnPageSevenAndJumps) {
 // Names of camera photos that differ only at their end show whole: the name column takes the
 // longest name's width, and the dialog widens for it on the work area; a name wider than the
 // screen leaves the dialog as wide as the work area and the list scrolling sideways, never cut.
-// A real double click on a name jumps to its row, and so does Enter after a real click on a name.
+// A real double click on a name jumps to its row, and so does Enter after a real click on a name;
+// the keys then turn the viewer's pages again.
 TEST(PictureList, LongNamesWholeAndRowsChosenByTheirNames) {
     struct Album {
         const char* what;
@@ -192,6 +193,9 @@ TEST(PictureList, LongNamesWholeAndRowsChosenByTheirNames) {
         KeyPress(VK_RETURN);
         EXPECT_TRUE(Closes(hDlg)) << "Enter did not jump";
         EXPECT_EQ(viewer.WaitTitle(L"5/5 PXL_20240812_101533345", 5000), L"5/5 PXL_20240812_101533345");
+        // The keys reach the viewer again once its dialog has closed.
+        KeyPress(VK_LEFT);
+        EXPECT_EQ(viewer.WaitTitle(L"4/5 PXL_20240812_101532012", 5000), L"4/5 PXL_20240812_101532012");
     }
 }
 
