@@ -92,3 +92,7 @@ Bytes GreyDcPicture(int width, int height, int q, const std::vector<int>& dc, in
 Bytes LongCodesPicture(int width, int height, bool damagedAtFirstBit);
 // A grey baseline frame whose scan is `pairs` stuffed FF bytes: no block decodes.
 Bytes StuffedFloodPicture(int width, int height, size_t pairs);
+// A progressive CMYK frame of size x size with nothing in it but the most scans a legal script
+// has: a DC scan, then for each component every band 1 .. 63 on its own in `levels` bit levels (a
+// first scan and levels - 1 refinements), each scan's blocks one end-of-band run.
+Bytes ManyScansPicture(int size, int levels);
