@@ -135,6 +135,8 @@ private:
     // Huffman tables (huffman.cpp). The scans read bits through local JpegBitReader copies
     // (LoadBits and SaveBits, below the class).
     bool ReadHuffmanTables();
+    // Builds a DHT's table's limits and look-ups if they are not yet (false without memory).
+    bool BuildTable(JpegHuffTable& table);
     JpegBitReader LoadBits() const;
     void SaveBits(const JpegBitReader& bits);
 

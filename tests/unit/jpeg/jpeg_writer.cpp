@@ -206,3 +206,29 @@ Bytes ManyScansPicture(int size, int levels) {
     }
     return w.Eoi().bytes();
 }
+
+Bytes HugeEmptyFrame(int size) {
+    JpegWriter w;
+    w.Soi().Dqt(0, 8).DhtIdentity(0, 0).DhtIdentity(1, 0);
+    w.Sof(0xC2, size, size, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
+    return w.Sos({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, 0).bytes();
+}
+
+Bytes DhtFloodPicture(int segments) {
+    Bytes bits(16, 0), values;
+    bits[7] = 162;
+    for (int v = 0; v < 162; ++v) values.push_back(static_cast<uint8_t>(v));
+    Bytes body;
+    for (int t = 0; t < 4; ++t) {
+        body.push_back(static_cast<uint8_t>((t >> 1) << 4 | (t & 1)));
+        body.insert(body.end(), bits.begin(), bits.end());
+        body.insert(body.end(), values.begin(), values.end());
+    }
+    JpegWriter w;
+    w.Soi().Dqt(0, 8);
+    for (int i = 0; i < segments; ++i) w.Segment(0xC4, body);
+    w.DhtIdentity(0, 0).DhtIdentity(1, 0).Sof(0xC0, 64, 64, {{1, 1, 1, 0}}).Sos({{1, 0, 0}});
+    BitWriter blocks;
+    for (int b = 0; b < 64; ++b) blocks.Dc(0).Eob();
+    return w.Data(blocks).Eoi().bytes();
+}

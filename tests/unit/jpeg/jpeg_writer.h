@@ -96,3 +96,8 @@ Bytes StuffedFloodPicture(int width, int height, size_t pairs);
 // has: a DC scan, then for each component every band 1 .. 63 on its own in `levels` bit levels (a
 // first scan and levels - 1 refinements), each scan's blocks one end-of-band run.
 Bytes ManyScansPicture(int size, int levels);
+// A progressive CMYK frame of size x size whose file ends after its first scan's header: no data.
+Bytes HugeEmptyFrame(int size);
+// A small grey baseline picture (its blocks all DC 0) after `segments` DHT segments, each of
+// four tables of 162 codes.
+Bytes DhtFloodPicture(int segments);
