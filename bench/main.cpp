@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
 
+    // The decoder is built with the same flags here as in the programs (cmake/AlbumCommon.cmake).
+    std::printf("\nThe decoder as the programs ship it: built with %s in this tree and in theirs\n", ALBUM_DECODER_FLAGS);
     int missed = PrintJpegTable(pictures, medians);
     missed += PrintImagingTable(imaging, medians);
     missed += PrintJpegMemory(memory);

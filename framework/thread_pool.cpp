@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include <pthread.h>
+#include <sched.h>
 #endif
 
 // A worker's thread, started through the system's own call, which reports a failure instead of
@@ -38,19 +39,39 @@ struct CThreadPool::Worker {
 #endif
 };
 
+unsigned CThreadPool::UsableCores() {
+#ifdef _WIN32
+    // The process's affinity mask covers the processor group it runs in; a process that no one
+    // pinned gets every processor of that group, which is where its threads are started.
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        unsigned cores = 0;
+        for (; process != 0; process &= process - 1) ++cores;
+        return cores;
+    }
+#else
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int cores = CPU_COUNT(&set);
+        if (cores > 0) return static_cast<unsigned>(cores);
+    }
+#endif
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
 CThreadPool& CThreadPool::Shared() {
     // Never destroyed: a process may end while the pool's threads sleep, and joining threads
     // from a static destructor at exit is not safe on every platform. Without memory for it the
     // process gets a pool of no workers, which needs none.
     static CThreadPool* pool = [] {
-        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned cores = UsableCores();
         CThreadPool* made = new (std::nothrow) CThreadPool(cores > 1 ? cores - 1 : 0);
         static CThreadPool alone(0);
         return made ? made : &alone;
     }();
     return *pool;
 }
-
 CThreadPool::CThreadPool(unsigned workers) {
     if (workers == 0) return;
     m_pWorkers = new (std::nothrow) Worker[workers];

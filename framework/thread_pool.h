@@ -10,9 +10,13 @@
 
 class CThreadPool {
 public:
-    // The process's pool: one worker fewer than the processor has cores (none on one core).
-    // Started on first use and never stopped (its threads sleep while there is no work).
+    // The process's pool: one worker fewer than the cores the process may run on (none on one
+    // core, so that every call runs on the caller alone). Started on first use and never stopped
+    // (its threads sleep while there is no work).
     static CThreadPool& Shared();
+    // The cores the process may run on: its affinity mask (taskset, start /affinity, a job
+    // object), not every core of the machine.
+    static unsigned UsableCores();
 
     // Starts up to `workers` threads: as many as the system lets it.
     explicit CThreadPool(unsigned workers);

@@ -30,13 +30,19 @@ void CJpegDecoder::BecomeIntervalWorker() {
 }
 
 void CJpegDecoder::SaveCarried(CarriedSamples* c) const {
-    std::memcpy(c->m_luma, m_lumaBlocks, sizeof m_lumaBlocks);
-    std::memcpy(c->m_greenPartial, m_greenPartial, sizeof m_greenPartial);
+    const CarriedMcu& carried = m_carry[m_nCarry];
+    std::memcpy(c->m_luma, carried.m_luma, sizeof carried.m_luma);
+    if (m_bGreenPending) {
+        JpegGreenPartial(carried.m_cb, carried.m_luma, JpegMcuShape{m_nMaxH, m_nMaxV}, c->m_greenPartial);
+    } else {
+        std::memcpy(c->m_greenPartial, m_greenPartial, sizeof m_greenPartial);
+    }
 }
 
 void CJpegDecoder::LoadCarried(const CarriedSamples& c) {
-    std::memcpy(m_lumaBlocks, c.m_luma, sizeof m_lumaBlocks);
+    std::memcpy(m_carry[m_nCarry].m_luma, c.m_luma, sizeof c.m_luma);
     std::memcpy(m_greenPartial, c.m_greenPartial, sizeof m_greenPartial);
+    m_bGreenPending = false;
 }
 
 // The start of every interval, as the one-thread walk finds them: the first marker after each

@@ -262,20 +262,24 @@ bool CJpegDecoder::TrySplitAtOnce(bool* ok) {
 // load(coef) puts the next block's coefficients into coef (natural order; the rest stays zero)
 // and returns the zig-zag index the block ended at: below it lies every coefficient it set.
 template <typename Load>
-void CJpegDecoder::StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64], int32_t (&green)[4][64]) const {
+void CJpegDecoder::StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64]) const {
     const JpegMcuShape shape = {m_nMaxH, m_nMaxV};
-    int32_t coef[64] = {}, chroma[64];
+    int32_t coef[64] = {}, chroma[2][64];
     BYTE* mcu = UnitAddress(t);
     for (uint32_t i = 0; i < m_nScanComponents; ++i) {
         const JpegScanComponent& c = m_pScanComponents[i];
         for (int b = 0; b < c.m_nBlocks; ++b) {
             const int kEnd = load(coef);
-            TransformBlock(c, coef, kEnd, c.m_nIndex == 1 ? luma[b] : chroma);
+            TransformBlock(c, coef, kEnd, c.m_nIndex == 1 ? luma[b] : chroma[c.m_nIndex - 2]);
             for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = 0;
-            if (c.m_nIndex != 1) m_kernels.m_pStoreChromaBlock(c.m_nIndex, chroma, luma, green, shape, mcu, m_nStride);
         }
     }
-    if (m_nScanComponents == 1) JpegStoreGrayMcu(luma, shape, mcu, m_nStride);
+    // The split layouts: Y, Cb, Cr in that order, or grey.
+    if (m_nScanComponents == 1) {
+        m_kernels.m_pStoreGrayMcu(luma, shape, mcu, m_nStride);
+    } else {
+        m_kernels.m_pStoreColourMcu(luma, chroma[0], chroma[1], shape, mcu, m_nStride);
+    }
 }
 
 bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
@@ -550,8 +554,8 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
             u = u + 1 == n ? 0 : u + 1;
             return kEnd;  // the same bits decoded cleanly before
         };
-        int32_t luma[4][64], green[4][64];
-        for (uint32_t t = run.m_nFirst; t < end; ++t) StoreMcu(t, load, luma, green);
+        int32_t luma[4][64];
+        for (uint32_t t = run.m_nFirst; t < end; ++t) StoreMcu(t, load, luma);
         storeBits.fetch_add(bits.Position() - run.m_nPos, std::memory_order_relaxed);
     };
     pool.ForEach(runCount, decodeRun, threads);

@@ -144,6 +144,8 @@ private:
     bool DecodeBaselineScan();
     bool DecodeInterval(uint32_t count);
     bool DecodeMcu();
+    bool DecodeColourMcu(BYTE* mcu);
+    void SettleGreen();
     bool DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu);
     bool DecodeDataUnit(JpegScanComponent& component, BYTE* unit);
     bool DecodeAndTransform(JpegScanComponent& component, int32_t* samples);
@@ -186,7 +188,7 @@ private:
     bool WalkLastMcus(const McuStart& start, uint32_t first, uint32_t last);
     // Transforms and stores MCU t from coefficients decoded on another thread.
     template <typename Load>
-    void StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64], int32_t (&green)[4][64]) const;
+    void StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64]) const;
     bool DecodePlaneUnit(uint32_t unit);
     BYTE* UnitAddress(uint32_t unit) const;
 
@@ -279,8 +281,20 @@ private:
     uint8_t m_nFrameType;
     int32_t m_nLevelShift;
     int32_t m_blockCoef[64];  // zero between the blocks DecodeAndTransform decodes
-    int32_t m_lumaBlocks[4][64];
+    // The samples an MCU leaves to the next, which the Cb and Cr stages of a damaged MCU use:
+    // the luminance blocks and the partial green of the Cb stage. An MCU stored whole in one pass
+    // (DecodeColourMcu) leaves its green unmade (m_bGreenPending): SettleGreen makes it from that
+    // MCU's luminance and Cb, kept beside each other, when something needs it.
+    struct CarriedMcu {
+        int32_t m_luma[4][64];
+        int32_t m_cb[64];
+    };
+    CarriedMcu m_carry[2];  // the carried one, and room for the MCU being decoded
+    int m_nCarry;
+    bool m_bGreenPending;
     int32_t m_greenPartial[4][64];
+    // Interleaved scans of Y, Cb and Cr in that order: MCUs go through DecodeColourMcu.
+    bool m_bColourMcus;
     int32_t m_quant[4][64];
     uint32_t m_nTotalMcus;
     uint32_t m_nMcuInInterval;

@@ -97,7 +97,9 @@ bool JpegBuildHuffTable(JpegHuffTable& table) {
         const int length = table.m_lookup[prefix] >> 8, rs = table.m_lookup[prefix] & 0xFF;
         const int size = rs & 15;
         int32_t entry = 0;
-        if (length != 0 && size != 0 && length + size <= kHuffLookupBits) {
+        if (length != 0 && size == 0) {
+            entry = (rs >> 4) << 8 | kHuffNoValue | length;
+        } else if (length != 0 && length + size <= kHuffLookupBits) {
             const int rest = kHuffLookupBits - length - size;
             const uint32_t v = (prefix >> rest) & ((1u << size) - 1);
             const uint32_t value = static_cast<uint32_t>(JpegExtend(v, size));

@@ -127,7 +127,6 @@ private:
     SIZE m_templateWindow = {0, 0};
     bool m_bDragging = false;
     bool m_bFilling = false;           // the settings are being filled in: no checks meanwhile
-    bool m_settingsChanged = false;
     int32_t m_words[kAlbumSettingWordCount] = {};  // the words as last filled in
     PrepareOptions m_prepare;          // how pictures are checked on adding them
     bool m_bPreviewJob = false;

@@ -12,6 +12,7 @@
 #include "packing/picture_list.h"
 #include "packing/viewer_update.h"
 #include "maker/maker_dlg.h"
+#include "maker/reasons.h"
 #include "maker/resource.h"
 #include "maker/thumbnail.h"
 
@@ -191,7 +192,7 @@ void CAlbumMakerDlg::RecheckNames() {
         std::string problem = m_pictures[i].report.problem;
         if (i < nameProblems.size() && !nameProblems[i].empty())
             problem += (problem.empty() ? "" : "; ") + nameProblems[i];
-        m_pictures[i].problem = CString::FromUtf8(problem);
+        m_pictures[i].problem = CString::FromUtf8(JapaneseReason(problem));
     }
     FillRows();
 }

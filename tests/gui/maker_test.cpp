@@ -167,9 +167,8 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     ASSERT_EQ(WaitRows(list, 4), 4);
     EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"a", L"broken", L"b", L"c"}));
     EXPECT_EQ(list.Row(0, 4), (std::vector<std::wstring>{L"a", L"40 x 30", L"3,654", L"OK"}));
-    // The broken picture says why in its row; the others are fine.
-    EXPECT_NE(list.Text(1, 3), L"OK");
-    EXPECT_FALSE(list.Text(1, 3).empty());
+    // The broken picture says why in its row, in Japanese; the others are fine.
+    EXPECT_NE(list.Text(1, 3).find(L"この BMP には対応していません"), std::wstring::npos) << Utf8(list.Text(1, 3));
     EXPECT_EQ(list.Text(3, 3), L"OK");
 
     // c moves up past b, by a click on its row and one on 上へ.
@@ -190,7 +189,7 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     // With the broken picture listed nothing is written.
     std::wstring message = MakeThroughSaveDialog(maker, "album1");
     EXPECT_NE(message.find(L"作成できませんでした"), std::wstring::npos) << Utf8(message);
-    EXPECT_NE(message.find(L"broken.bmp"), std::wstring::npos) << Utf8(message);
+    EXPECT_NE(message.find(L"broken.bmp: この BMP"), std::wstring::npos) << Utf8(message);
     EXPECT_FALSE(FileExists(input + L"\\album1.exe"));
 
     // Removed, the album is made where the pictures are, under the typed name with .exe.

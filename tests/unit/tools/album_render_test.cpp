@@ -1,6 +1,7 @@
 // album-render as a program: arguments and exit status, the output file's layout, and whole
 // pictures against ImageMagick's reading of the same files.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -392,6 +393,44 @@ TEST(AlbumRender, DecoderMessagesGoToStderr) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("message: このファイルは表示出来ません。\n"), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(out));
+}
+
+// The decoder's pool has one thread per core the process may run on: pinned to one core by
+// taskset, the decode runs on the caller alone; on two, on two threads; unpinned, on as many as
+// this test may use. The picture is the same on each.
+TEST(AlbumRender, DecodingThreadsFollowTheCoresTheProcessMayUse) {
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (CPU_ISSET(c, &set)) cores.push_back(c);
+    }
+    ASSERT_FALSE(cores.empty());
+    if (std::system("command -v taskset >/dev/null 2>&1") != 0) GTEST_SKIP() << "taskset is not installed";
+    const std::string picture = Temp("threads.jpg"), out = Temp("threads_out.bmp");
+    WriteWholeFile(picture, Photo());
+    struct Case {
+        std::string pin;  // taskset's core list, or empty for none
+        size_t threads;
+    };
+    std::vector<Case> cases = {{std::to_string(cores[0]), 1}, {"", cores.size()}};
+    if (cores.size() >= 2) {
+        cases.push_back({std::to_string(cores[0]) + "," + std::to_string(cores.back()), 2});
+    } else {
+        std::printf("this test may use one core only: the two-core case cannot run\n");
+    }
+    std::vector<BYTE> first;
+    for (const Case& c : cases) {
+        const std::string pin = c.pin.empty() ? "" : "taskset -c " + c.pin + " ";
+        const Outcome run = Shell(pin + Bin() + " --report-threads '" + picture + "' '" + out + "'");
+        ASSERT_EQ(run.status, 0) << pin << run.err;
+        EXPECT_EQ(run.err, "decoding threads: " + std::to_string(c.threads) + "\n") << pin;
+        const std::vector<BYTE> bmp = ReadWholeFile(out);
+        ASSERT_FALSE(bmp.empty());
+        if (first.empty()) first = bmp;
+        EXPECT_TRUE(bmp == first) << pin << ": another picture";
+    }
+    EXPECT_EQ(Render("--report-threads").status, 2);
 }
 
 // Under an address-space limit album-render shows the right picture or fails cleanly (exit 1,
