@@ -16,7 +16,7 @@ RELFLAGS  := -DCMAKE_BUILD_TYPE=MinSizeRel -DALBUM_RELEASE=ON
 # A tree configured before keeps its toolchain; CMake would warn that the file goes unused.
 CONFIGURE := cmake --no-warn-unused-cli
 
-.PHONY: all setup native win32 win64 release build tools test test-native test-win demo bench fuzz clean
+.PHONY: all setup native win32 win64 release build tools test test-native test-win demo bench bench-windows fuzz clean
 
 all: build
 
@@ -63,6 +63,12 @@ bench: setup
 	$(CONFIGURE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build/bench -j $(JOBS) --target album-bench
 	build/bench/bin/album-bench
+
+# The 32-bit and 64-bit Windows builds of the decoder side by side under Wine, on the inputs
+# make bench made (bench/windows).
+bench-windows: win32 win64
+	scripts/wine-prefix
+	bench/windows
 
 fuzz: setup
 	scripts/fuzz $(FUZZ_SECONDS)

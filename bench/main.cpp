@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/hostile.h"
 #include "bench/imaging_bench.h"
 #include "bench/jpeg_bench.h"
 #include "bench/pictures.h"
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
     const std::string memoryFlag = "--peak-memory=";
     if (argc == 3 && std::string(argv[1]).compare(0, memoryFlag.size(), memoryFlag) == 0)
         return RunPeakMemoryChild(argv[1] + memoryFlag.size(), argv[2]);
+    // --hostile: the hostile files' table alone.
+    if (argc == 2 && std::string(argv[1]) == "--hostile") {
+        AfxSetBackend(&kQuietBackend);
+        return PrintHostileTable() == 0 ? 0 : 1;
+    }
     // Our defaults go first, so that flags given on the command line override them. The
     // repetitions of all benchmarks are interleaved at random, so that a change in the machine's
     // load during the run falls on every decoder alike instead of on whichever ran then.
@@ -70,10 +76,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
 
+    // The decoder is built with the same flags here as in the programs (cmake/AlbumCommon.cmake).
+    std::printf("\nThe decoder as the programs ship it: built with %s in this tree and in theirs\n", ALBUM_DECODER_FLAGS);
     int missed = PrintJpegTable(pictures, medians);
     missed += PrintImagingTable(imaging, medians);
     missed += PrintJpegMemory(memory);
     missed += PrintScalingTable(scaling, scalingMemory, medians);
+    missed += PrintHostileTable();
     std::printf("\nTargets missed: %d\n", missed);
     return 0;
 }

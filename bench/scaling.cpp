@@ -121,9 +121,9 @@ void RegisterScalingBenchmarks(const std::vector<BenchJpeg>& pictures) {
 
 int PrintScalingTable(const std::vector<BenchJpeg>& pictures, const std::vector<ScalingMemory>& memory,
                       const MedianCollector& medians) {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = CThreadPool::UsableCores();
     const unsigned threads = CThreadPool::Shared().Threads();
-    std::printf("\nScaling: megapixels per wall-clock second (median of %d runs); nproc %u, %u decoding threads\n",
+    std::printf("\nScaling: megapixels per wall-clock second (median of %d runs); %u usable cores, %u decoding threads\n",
                 kRepetitions, cores, threads);
     std::printf("%-18s %-10s %-12s %8s %8s %8s %8s %8s  %-16s %8s %8s %6s\n", "file", "size", "kind", "one", "all",
                 "turbo", "one/tj", "all/tj", "target", "ours MB", "tj MB", "ratio");

@@ -16,12 +16,12 @@ if(ALBUM_RELEASE)
   add_link_options(-Wl,--gc-sections -s)
 endif()
 
-# album_hot_loops(TARGET): code whose speed the user sees (decoding, dithering) stays at -O2 in
-# the release tree.
+# album_hot_loops(TARGET): code whose speed the user sees (decoding, dithering) is built at one
+# optimisation level in every tree, whatever the tree's build type, so that the bench measures
+# what ships. The level was chosen by measurement (README, Performance); album-bench prints it.
+set(ALBUM_HOT_LOOPS_OPT -O3 CACHE STRING "Optimisation level of the decoding and dithering code")
 function(album_hot_loops name)
-  if(ALBUM_RELEASE)
-    target_compile_options(${name} PRIVATE -O2)
-  endif()
+  target_compile_options(${name} PRIVATE ${ALBUM_HOT_LOOPS_OPT})
 endfunction()
 
 if(WIN32)
@@ -31,6 +31,11 @@ if(WIN32)
   # for a large photo's bitmap and coefficients beside the album in a crowded address space.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     list(APPEND ALBUM_WIN32_LINK -Wl,--large-address-aware)
+  endif()
+  # Every processor that runs a Windows the viewer supports has SSE2: the 32-bit build uses it
+  # for its plain code and floating point too, instead of the x87 unit of the i686 default.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    add_compile_options(-msse2 -mfpmath=sse)
   endif()
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 endif()
@@ -46,15 +51,19 @@ function(album_library name)
   endif()
 endfunction()
 
-# album_executable(NAME SOURCES... [LIBS ...] [GUI]): a program of ours.
+# album_executable(NAME SOURCES... [LIBS ...] [GUI] [NARROW_MAIN]): a program of ours. On Windows
+# it starts at wmain (wWinMain for GUI), or at main with NARROW_MAIN.
 function(album_executable name)
-  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;NARROW_MAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${ALBUM_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   if(WIN32)
-    target_link_options(${name} PRIVATE ${ALBUM_WIN32_LINK} -municode)
+    target_link_options(${name} PRIVATE ${ALBUM_WIN32_LINK})
+    if(NOT A_NARROW_MAIN)
+      target_link_options(${name} PRIVATE -municode)
+    endif()
     if(A_GUI)
       target_link_options(${name} PRIVATE -mwindows)
     endif()

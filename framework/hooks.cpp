@@ -20,6 +20,10 @@ int AfxMessageBox(const CString& text, UINT nType) {
 }
 
 void AfxSetMainWindowText(const CString& text) {
+    if (t_pCapture) {
+        t_pCapture->m_captions.push_back(text);
+        return;
+    }
     if (g_backend) {
         g_backend->setMainWindowText(text);
         return;

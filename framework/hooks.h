@@ -19,9 +19,10 @@ struct FrameworkBackend {
 // Installs the backend; nullptr returns to recording.
 void AfxSetBackend(const FrameworkBackend* backend);
 
-// While one lives, message boxes asked for on its thread are kept in it instead of shown or
-// recorded: a worker that checks pictures through the display path must never open a box, and
-// two such workers must not share one record. Nested captures: the innermost keeps them.
+// While one lives, message boxes and captions asked for on its thread are kept in it instead of
+// shown or recorded: a worker that checks pictures through the display path must never open a
+// box or retitle a window, and two such workers must not share one record. Nested captures:
+// the innermost keeps them.
 class AfxMessageCapture {
 public:
     AfxMessageCapture();
@@ -29,10 +30,12 @@ public:
     AfxMessageCapture(const AfxMessageCapture&) = delete;
     AfxMessageCapture& operator=(const AfxMessageCapture&) = delete;
     const std::vector<CString>& Messages() const { return m_messages; }
+    const std::vector<CString>& Captions() const { return m_captions; }
 
 private:
     friend int AfxMessageBox(const CString& text, UINT nType);
-    std::vector<CString> m_messages;
+    friend void AfxSetMainWindowText(const CString& text);
+    std::vector<CString> m_messages, m_captions;
     AfxMessageCapture* m_pOuter;
 };
 

@@ -68,7 +68,7 @@ BOOL JpegPrepare(const BYTE* data, uint32_t length, int screenBits, DibInfo* bmi
 enum class JpegFill : uint8_t {
     kWhole,    // decoded up to its EOI marker
     kPart,     // broke off: shown as far as decoded, the rest keeps the bitmap's black
-    kNothing,  // wrote none of the picture: the load fails, as when the probe refuses
+    kNothing,  // wrote none of the picture, or ran out of memory: the load fails, as when the probe refuses
 };
 
 // Decodes into the 24-bit bitmap (bottom-up, stride bytes a row). *imageInfo receives the frame's

@@ -41,8 +41,9 @@ JpegFill JpegFillBitmap(const JpegDisplay& pic, BYTE* bits, uint32_t stride, Jpe
                       frame.m_nHeight <= bitmap.m_nHeight;
     *imageInfo = fits ? frame : bitmap;
     // Nothing of the picture (a decode that failed before its first unit, or a frame without a
-    // scan): the page would be black without a word, so the load fails instead.
-    if (report.m_bWroteRows) return result == 1 ? JpegFill::kWhole : JpegFill::kPart;
+    // scan), or less of it than the file holds for want of memory: the page would show black as
+    // the picture without a word, so the load fails instead.
+    if (report.m_bWroteRows && !report.m_bNoMemory) return result == 1 ? JpegFill::kWhole : JpegFill::kPart;
     if (!report.m_bSaidWhy) AfxMessageBox(CString(kJpegCannotShow), MB_OK);
     return JpegFill::kNothing;
 }

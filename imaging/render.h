@@ -14,7 +14,7 @@
 
 // The step where the last render stopped short, for tools that say why a picture fails. kFill
 // also marks a JPEG whose decode broke off: the viewer shows what was decoded and says nothing.
-// kDecode: a JPEG whose decode wrote none of the picture (JpegFill::kNothing), which fails.
+// kDecode: a JPEG whose decode wrote none of the picture or ran out of memory (JpegFill::kNothing), which fails.
 enum class RenderStep : uint8_t { kNone, kFormat, kRead, kPalette, kBitmap, kFill, kDecode };
 
 struct RenderState {

@@ -46,6 +46,8 @@ void CJpegDecoder::TransformBlock(const JpegScanComponent& component, const int3
         // DC only: every output of both passes equals the dequantised DC.
         const int32_t value = quant[0] * coef[0] + shift;
         for (int i = 0; i < 64; ++i) samples[i] = value;
+    } else if (kEnd <= kSparseEnd) {
+        m_kernels.m_pInverseDctSparse(coef, quant, shift, samples);
     } else {
         m_kernels.m_pInverseDct(coef, quant, kColumnLimit[kEnd], shift, samples);
     }
@@ -60,16 +62,49 @@ BYTE* CJpegDecoder::UnitAddress(uint32_t unit) const {
 
 bool CJpegDecoder::DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu) {
     const JpegMcuShape shape = {m_nMaxH, m_nMaxV};
+    int32_t (*luma)[64] = m_carry[m_nCarry].m_luma;
     for (int b = 0; b < component.m_nBlocks; ++b) {
         int32_t chroma[64];
-        int32_t* samples = component.m_nIndex == 1 ? m_lumaBlocks[b] : chroma;
+        int32_t* samples = component.m_nIndex == 1 ? luma[b] : chroma;
         if (!DecodeAndTransform(component, samples)) return false;
         if (component.m_nIndex != 1) {
-            m_kernels.m_pStoreChromaBlock(component.m_nIndex, chroma, m_lumaBlocks, m_greenPartial, shape, mcu,
-                                          m_nStride);
+            m_kernels.m_pStoreChromaBlock(component.m_nIndex, chroma, luma, m_greenPartial, shape, mcu, m_nStride);
         }
     }
     return true;
+}
+
+void CJpegDecoder::SettleGreen() {
+    if (!m_bGreenPending) return;
+    const CarriedMcu& carried = m_carry[m_nCarry];
+    JpegGreenPartial(carried.m_cb, carried.m_luma, JpegMcuShape{m_nMaxH, m_nMaxV}, m_greenPartial);
+    m_bGreenPending = false;
+}
+
+// All blocks first, into the spare carried samples, then the whole MCU in one pass, which
+// becomes the carried one. A damaged MCU gives what the stages give block by block: the blocks
+// that decoded replace the carried ones, then the Cb stage and the Cr stage of those that did.
+bool CJpegDecoder::DecodeColourMcu(BYTE* mcu) {
+    const JpegMcuShape shape = {m_nMaxH, m_nMaxV};
+    CarriedMcu& fresh = m_carry[m_nCarry ^ 1];
+    JpegScanComponent* c = m_pScanComponents;
+    int lumaDone = 0;
+    while (lumaDone < c[0].m_nBlocks && DecodeAndTransform(c[0], fresh.m_luma[lumaDone])) ++lumaDone;
+    int32_t cr[64];
+    const bool cbOk = DecodeAndTransform(c[1], fresh.m_cb);
+    const bool crOk = DecodeAndTransform(c[2], cr);
+    if (lumaDone == c[0].m_nBlocks && cbOk && crOk) {
+        m_kernels.m_pStoreColourMcu(fresh.m_luma, fresh.m_cb, cr, shape, mcu, m_nStride);
+        m_nCarry ^= 1;
+        m_bGreenPending = true;
+        return true;
+    }
+    SettleGreen();
+    CarriedMcu& carried = m_carry[m_nCarry];
+    for (int b = 0; b < lumaDone; ++b) std::memcpy(carried.m_luma[b], fresh.m_luma[b], sizeof carried.m_luma[b]);
+    if (cbOk) m_kernels.m_pStoreChromaBlock(2, fresh.m_cb, carried.m_luma, m_greenPartial, shape, mcu, m_nStride);
+    if (crOk) m_kernels.m_pStoreChromaBlock(3, cr, carried.m_luma, m_greenPartial, shape, mcu, m_nStride);
+    return false;
 }
 
 // One MCU, or one data unit of a one-component scan, of a frame kept whole: each block into its
@@ -103,11 +138,15 @@ bool CJpegDecoder::DecodePlaneUnit(uint32_t unit) {
 // A failing component marks the MCU as failed; the others are still decoded.
 bool CJpegDecoder::DecodeMcu() {
     BYTE* mcu = UnitAddress(m_nIntervalIndex * m_nRestartInterval + m_nMcuInInterval);
+    if (m_bColourMcus) return DecodeColourMcu(mcu);
+    SettleGreen();
     bool ok = true;
     for (uint32_t i = 0; i < m_nScanComponents; ++i) {
         if (!DecodeComponentBlocks(m_pScanComponents[i], mcu)) ok = false;
     }
-    if (m_nScanComponents == 1) JpegStoreGrayMcu(m_lumaBlocks, JpegMcuShape{m_nMaxH, m_nMaxV}, mcu, m_nStride);
+    if (m_nScanComponents == 1) {
+        m_kernels.m_pStoreGrayMcu(m_carry[m_nCarry].m_luma, JpegMcuShape{m_nMaxH, m_nMaxV}, mcu, m_nStride);
+    }
     return ok;
 }
 
@@ -165,6 +204,8 @@ bool CJpegDecoder::DecodeInterval(uint32_t count) {
 // interval is skipped and intervals whose markers went missing count as lost.
 bool CJpegDecoder::DecodeBaselineScan() {
     m_bInterleaved = m_nScanComponents == m_nComponents;
+    m_bColourMcus = m_bInterleaved && m_nScanComponents == 3 && m_pScanComponents[0].m_nIndex == 1 &&
+                    m_pScanComponents[1].m_nIndex == 2 && m_pScanComponents[2].m_nIndex == 3;
     const bool lone = m_nScanMaxH == 1 && m_nScanMaxV == 1 && !m_bInterleaved;
     m_nUnitWidth = lone ? 8 : 8u * m_nMaxH;
     m_nUnitHeight = lone ? 8 : 8u * m_nMaxV;

@@ -24,8 +24,9 @@ JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc,
     while (k < 64) {
         int run;
         int32_t value;
-        if (bits.DecodeAcValue(ac, run, value)) {
-            k += run;
+        if (bits.DecodeAcEntry(ac, run, value)) {
+            if (value == 0 && run != 15) break;  // EOB (r = 1 .. 14 with size 0 counts as EOB too)
+            k += run;  // ZRL: a zero 16 places on, inside the padded table
             coef[kZigzag[k]] = value;
             ++k;
             continue;

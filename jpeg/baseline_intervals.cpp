@@ -6,8 +6,8 @@
 // only an interval that fails at the start of a thread's share can have started from the wrong
 // ones, and it is decoded again afterwards, in order, from the right ones.
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "framework/thread_pool.h"
 #include "jpeg/decoder.h"
@@ -30,13 +30,19 @@ void CJpegDecoder::BecomeIntervalWorker() {
 }
 
 void CJpegDecoder::SaveCarried(CarriedSamples* c) const {
-    std::memcpy(c->m_luma, m_lumaBlocks, sizeof m_lumaBlocks);
-    std::memcpy(c->m_greenPartial, m_greenPartial, sizeof m_greenPartial);
+    const CarriedMcu& carried = m_carry[m_nCarry];
+    std::memcpy(c->m_luma, carried.m_luma, sizeof carried.m_luma);
+    if (m_bGreenPending) {
+        JpegGreenPartial(carried.m_cb, carried.m_luma, JpegMcuShape{m_nMaxH, m_nMaxV}, c->m_greenPartial);
+    } else {
+        std::memcpy(c->m_greenPartial, m_greenPartial, sizeof m_greenPartial);
+    }
 }
 
 void CJpegDecoder::LoadCarried(const CarriedSamples& c) {
-    std::memcpy(m_lumaBlocks, c.m_luma, sizeof m_lumaBlocks);
+    std::memcpy(m_carry[m_nCarry].m_luma, c.m_luma, sizeof c.m_luma);
     std::memcpy(m_greenPartial, c.m_greenPartial, sizeof m_greenPartial);
+    m_bGreenPending = false;
 }
 
 // The start of every interval, as the one-thread walk finds them: the first marker after each
@@ -58,13 +64,12 @@ bool CJpegDecoder::FindIntervalStarts(uint32_t intervals, const BYTE** starts) {
 bool CJpegDecoder::TryIntervalsAtOnce(uint32_t intervals, bool* ok) {
     const unsigned threads = JpegThreads(m_options, CThreadPool::Shared().Threads());
     if (threads < 2 || intervals < 2 || (!m_options.m_bFinestPieces && m_nTotalMcus < 2 * kMcusPerShare)) return false;
-    std::vector<const BYTE*> starts(intervals);
-    if (!FindIntervalStarts(intervals, starts.data())) return false;
-    *ok = DecodeIntervalsAtOnce(intervals, starts.data());
-    return true;
+    std::unique_ptr<const BYTE*[]> starts(new (std::nothrow) const BYTE*[intervals]);
+    if (!starts || !FindIntervalStarts(intervals, starts.get())) return false;
+    return DecodeIntervalsAtOnce(intervals, starts.get(), ok);
 }
 
-bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts) {
+bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts, bool* result) {
     const uint32_t interval = m_nRestartInterval, total = m_nTotalMcus;
     CThreadPool& pool = CThreadPool::Shared();
     const unsigned threads = JpegThreads(m_options, pool.Threads());
@@ -75,7 +80,7 @@ bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* 
 
     struct Share {
         uint32_t m_nFirst, m_nEnd;     // intervals
-        std::vector<char> m_ok;        // each interval decoded without failure
+        char* m_pOk;                   // each interval decoded without failure
         CarriedSamples m_carried;      // after the share's last interval
         const BYTE* m_pEnd;            // the walk's position after the share's last interval
         bool m_bMarkerFound;
@@ -83,11 +88,13 @@ bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* 
         bool m_bWroteRows;
         bool m_bRan;
     };
-    std::vector<Share> share(shares);
+    std::unique_ptr<Share[]> share(new (std::nothrow) Share[shares]);
+    std::unique_ptr<char[]> oks(new (std::nothrow) char[intervals]());
+    if (!share || !oks) return false;
     for (uint32_t k = 0; k < shares; ++k) {
         share[k].m_nFirst = uint32_t(uint64_t(intervals) * k / shares);
         share[k].m_nEnd = uint32_t(uint64_t(intervals) * (k + 1) / shares);
-        share[k].m_ok.assign(share[k].m_nEnd - share[k].m_nFirst, 0);
+        share[k].m_pOk = oks.get() + share[k].m_nFirst;
         share[k].m_bRan = false;
     }
     auto count = [&](uint32_t i) { return total - i * interval < interval ? total - i * interval : interval; };
@@ -99,7 +106,7 @@ bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* 
         for (uint32_t i = s.m_nFirst; i < s.m_nEnd; ++i) {
             worker.m_pCur = starts[i];
             worker.m_nIntervalIndex = i;
-            s.m_ok[i - s.m_nFirst] = worker.DecodeInterval(count(i)) ? 1 : 0;
+            s.m_pOk[i - s.m_nFirst] = worker.DecodeInterval(count(i)) ? 1 : 0;
         }
         worker.SaveCarried(&s.m_carried);
         s.m_pEnd = worker.m_pCur;
@@ -108,9 +115,10 @@ bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* 
         s.m_bWroteRows = worker.m_report.m_bWroteRows;
         s.m_bRan = true;
     };
-    pool.ForEach(shares, run);
+    pool.ForEach(shares, run, threads);
     // The rows a frame kept whole has reached: the furthest any share reached.
-    for (const Share& s : share) {
+    for (uint32_t k = 0; k < shares; ++k) {
+        const Share& s = share[k];
         if (s.m_bRan && s.m_nRowsDecoded > m_nRowsDecoded) m_nRowsDecoded = s.m_nRowsDecoded;
         if (s.m_bRan && s.m_bWroteRows) m_report.m_bWroteRows = true;
     }
@@ -133,7 +141,7 @@ bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* 
         // Only MCUs of every component carry samples; a scan of fewer merges each data unit
         // into the picture on its own (and must not merge twice).
         if (k > 0 && m_bInterleaved) {
-            for (; i < s.m_nEnd && !s.m_ok[i - s.m_nFirst]; ++i) {
+            for (; i < s.m_nEnd && !s.m_pOk[i - s.m_nFirst]; ++i) {
                 m_pCur = starts[i];
                 m_nIntervalIndex = i;
                 DecodeInterval(count(i));
@@ -146,8 +154,9 @@ bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* 
         LoadCarried(s.m_carried);
         m_pCur = s.m_pEnd;
         m_bMarkerFound = s.m_bMarkerFound;
-        ok = s.m_ok.back() != 0;
+        ok = s.m_pOk[s.m_nEnd - 1 - s.m_nFirst] != 0;
     }
     m_nIntervalIndex = intervals - 1;
-    return ok;
+    *result = ok;
+    return true;
 }

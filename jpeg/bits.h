@@ -9,6 +9,10 @@
 // Codes of up to this many bits are resolved by one table look-up.
 constexpr int kHuffLookupBits = 9;
 
+// Marks the combined AC entries of symbols without magnitude bits (value 0): DecodeAcEntry
+// takes them, DecodeAcValue leaves them to HuffDecode (as a length, no buffer holds that many).
+constexpr int32_t kHuffNoValue = 0x80;
+
 // One DHT table. Lengths L = 1 .. 16 are stored at index L - 1.
 struct JpegHuffTable {
     uint8_t m_bits[16];      // BITS: number of codes of each length
@@ -23,9 +27,14 @@ struct JpegHuffTable {
     // matches. Built by running the bit-serial DECODE on the prefix, so it cannot disagree.
     uint16_t m_lookup[1 << kHuffLookupBits];
     // For AC tables: where a code and the magnitude bits that follow it fit in the prefix,
-    // (value << 16) | (run << 8) | (code length + magnitude bits), else 0. From m_lookup and
-    // EXTEND, so it gives what DECODE and RECEIVE give.
+    // (value << 16) | (run << 8) | (code length + magnitude bits); for a code of size 0 (EOB,
+    // ZRL, and runs of 1 .. 14 with size 0) that fits, (run << 8) | kHuffNoValue | code length;
+    // else 0. From m_lookup and EXTEND, so it gives what DECODE and RECEIVE give.
     int32_t m_acLookup[1 << kHuffLookupBits];
+    // The limits and look-ups above are those of m_bits and m_pValues. A DHT only stores the
+    // codes; the first scan that selects the table builds it, so that tables defined again and
+    // again before any scan (or by a walk that stops at the first scan) cost no build.
+    bool m_bBuilt;
 };
 
 // DECODE for the codes longer than the look-up: the length of the code of kHuffLookupBits + 1 ..
@@ -174,7 +183,22 @@ struct JpegBitReader {
         if (m_bSerial) return false;
         if (m_nBitsLeft < 16) Fill();
         const int32_t entry = table.m_acLookup[m_bitBuffer >> (64 - kHuffLookupBits)];
-        const int length = entry & 0xFF;
+        const int length = entry & 0xFF;  // with kHuffNoValue, more than any buffer holds
+        if (length == 0 || length > m_nBitsLeft) return false;
+        Take(length);
+        run = (entry >> 8) & 0xFF;
+        value = entry >> 16;
+        return true;
+    }
+
+    // Any AC symbol of the combined look-up: its run and extended value, value 0 for the
+    // symbols of size 0 (ZRL with run 15, EOB otherwise). False (nothing consumed) when the code
+    // or its magnitude bits are not in the look-up or the buffer.
+    JPEG_ALWAYS_INLINE bool DecodeAcEntry(const JpegHuffTable& table, int& run, int32_t& value) {
+        if (m_bSerial) return false;
+        if (m_nBitsLeft < 16) Fill();
+        const int32_t entry = table.m_acLookup[m_bitBuffer >> (64 - kHuffLookupBits)];
+        const int length = entry & (kHuffNoValue - 1);
         if (length == 0 || length > m_nBitsLeft) return false;
         Take(length);
         run = (entry >> 8) & 0xFF;
@@ -221,9 +245,12 @@ struct JpegBitReader {
 };
 
 // EXTEND (T.81 Figure F.12): the s-bit magnitude v as a signed value.
+// v < 2^s; for s = 0, v is 0 and so is the result. Without a branch on the sign, which the data
+// decides at random.
 inline int32_t JpegExtend(uint32_t v, int s) {
-    if (s == 0) return 0;
-    return v < (1u << (s - 1)) ? static_cast<int32_t>(v) - (1 << s) + 1 : static_cast<int32_t>(v);
+    const uint32_t half = (1u << s) >> 1;
+    const uint32_t negative = 0u - static_cast<uint32_t>(v < half);
+    return static_cast<int32_t>(v + (negative & (1u - (1u << s))));
 }
 
 // Builds a table's codes, decoding limits and look-up from m_bits and m_pValues.

@@ -2,7 +2,13 @@
 // 1.402, times 1024). Each term's division by 1024 truncates toward zero on its own.
 #include "jpeg/colour.h"
 
+#include <cstring>
+
 #include "jpeg/simd.h"
+
+#if JPEG_HAVE_AVX2_PATH
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -118,6 +124,164 @@ JPEG_ALWAYS_INLINE void StorePlacedChroma(int index, const int32_t* chroma, cons
 
 }  // namespace
 
+namespace {
+
+// Where each pixel's byte lands after StoreBgr16's packs: bytes 4-7 and 8-11 change places.
+constexpr int kPackedPixel[16] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
+
+// The shuffles that interleave 16 blue, 16 green and 16 red bytes into 48 bytes of BGR:
+// m_mask[k][c] picks channel c's bytes of output bytes 16 k .. 16 k + 15 (0x80 leaves a zero).
+struct BgrMasks {
+    alignas(16) BYTE m_mask[3][3][16];
+    constexpr BgrMasks() : m_mask() {
+        for (int k = 0; k < 3; ++k) {
+            for (int c = 0; c < 3; ++c) {
+                for (int i = 0; i < 16; ++i) {
+                    const int o = 16 * k + i;
+                    m_mask[k][c][i] = static_cast<BYTE>(o % 3 == c ? kPackedPixel[o / 3] : 0x80);
+                }
+            }
+        }
+    }
+};
+constexpr BgrMasks kBgrMasks;
+
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE __m256i AsM256(const JpegV8& v) { return reinterpret_cast<const __m256i&>(v); }
+
+// Sixteen pixels from their blue, green and red values x 1024, eight lanes each for pixels 0-7
+// (b0, g0, r0) and 8-15: the first eight pixels' 24 bytes to `first`, the others' to `second`.
+// Shifting by 10, packing to 16 bits with signed saturation and to bytes with unsigned
+// saturation is JpegClamp: a negative value gives 0 and one of 255 x 1024 or more 255.
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreBgr16(const JpegV8& b0, const JpegV8& g0, const JpegV8& r0,
+                                                    const JpegV8& b1, const JpegV8& g1, const JpegV8& r1,
+                                                    BYTE* first, BYTE* second) {
+    const __m256i b = _mm256_packs_epi32(_mm256_srai_epi32(AsM256(b0), 10), _mm256_srai_epi32(AsM256(b1), 10));
+    const __m256i g = _mm256_packs_epi32(_mm256_srai_epi32(AsM256(g0), 10), _mm256_srai_epi32(AsM256(g1), 10));
+    const __m256i r = _mm256_packs_epi32(_mm256_srai_epi32(AsM256(r0), 10), _mm256_srai_epi32(AsM256(r1), 10));
+    // In-lane packs: 64-bit pieces of pixels 0-3 8-11 4-7 12-15, put in that order in 128 bits.
+    const __m256i bg = _mm256_permute4x64_epi64(_mm256_packus_epi16(b, g), 0xD8);
+    const __m256i rr = _mm256_permute4x64_epi64(_mm256_packus_epi16(r, r), 0xD8);
+    const __m128i channel[3] = {_mm256_castsi256_si128(bg), _mm256_extracti128_si256(bg, 1), _mm256_castsi256_si128(rr)};
+    __m128i out[3];
+    for (int k = 0; k < 3; ++k) {
+        __m128i v = _mm_setzero_si128();
+        for (int c = 0; c < 3; ++c) {
+            const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kBgrMasks.m_mask[k][c]));
+            v = _mm_or_si128(v, _mm_shuffle_epi8(channel[c], mask));
+        }
+        out[k] = v;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(first), out[0]);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(first + 16), out[1]);
+    _mm_storeh_pd(reinterpret_cast<double*>(second), _mm_castsi128_pd(out[1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 8), out[2]);
+}
+
+// The chroma terms of eight samples, each term divided on its own as pixel by pixel: what blue
+// and red add to the luminance and what green takes from it (wrapping, as the two stages do).
+struct ChromaTerms {
+    JpegV8 m_blue, m_green, m_red;
+};
+
+template <bool Grey>
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadTerms(ChromaTerms& t, const int32_t* cb, const int32_t* cr) {
+    if (Grey) {
+        t.m_blue = t.m_green = t.m_red = JpegV8{};
+        return;
+    }
+    JpegV8 b, r;
+    JpegLoadV8(b, cb);
+    JpegLoadV8(r, cr);
+    t.m_blue = JPEG_DIV1024(b * kJpegCbBlue);
+    t.m_green = JPEG_DIV1024(b * kJpegCbGreen) + JPEG_DIV1024(r * kJpegCrGreen);
+    t.m_red = JPEG_DIV1024(r * kJpegCrRed);
+}
+
+// The terms of samples 0-3 (half 0) or 4-7 (half 1), each twice: one sample covers two pixels.
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void WidenTerms(ChromaTerms& w, const ChromaTerms& t, int half) {
+    const __m256i index = half == 0 ? _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3) : _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    const __m256i blue = _mm256_permutevar8x32_epi32(AsM256(t.m_blue), index);
+    const __m256i green = _mm256_permutevar8x32_epi32(AsM256(t.m_green), index);
+    const __m256i red = _mm256_permutevar8x32_epi32(AsM256(t.m_red), index);
+    std::memcpy(&w.m_blue, &blue, sizeof blue);
+    std::memcpy(&w.m_green, &green, sizeof green);
+    std::memcpy(&w.m_red, &red, sizeof red);
+}
+
+// Eight pixels of luminance row `y` with their terms.
+struct Pixels8 {
+    JpegV8 m_blue, m_green, m_red;
+};
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void Colour8(Pixels8& p, const int32_t* y, const ChromaTerms& t) {
+    JpegV8 luma;
+    JpegLoadV8(luma, y);
+    p.m_blue = luma + t.m_blue;
+    p.m_green = luma - t.m_green;
+    p.m_red = luma + t.m_red;
+}
+
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void Store16(const Pixels8& a, const Pixels8& b, BYTE* first, BYTE* second) {
+    StoreBgr16(a.m_blue, a.m_green, a.m_red, b.m_blue, b.m_green, b.m_red, first, second);
+}
+
+// One MCU of H x V luminance blocks, chroma row by chroma row. 1x1: two pixel rows make 16
+// pixels; 2x1 and 2x2: a pixel row of both blocks side by side.
+template <int H, int V, bool Grey>
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreMcuRows(const int32_t (*luma)[64], const int32_t* cb, const int32_t* cr,
+                                                     BYTE* out, ptrdiff_t stride) {
+    if (H == 1) {
+        for (int r = 0; r < 8; r += 2) {
+            ChromaTerms t0, t1;
+            LoadTerms<Grey>(t0, cb + 8 * r, cr + 8 * r);
+            LoadTerms<Grey>(t1, cb + 8 * r + 8, cr + 8 * r + 8);
+            Pixels8 a, b;
+            Colour8(a, luma[0] + 8 * r, t0);
+            Colour8(b, luma[0] + 8 * r + 8, t1);
+            Store16(a, b, out - r * stride, out - (r + 1) * stride);
+        }
+        return;
+    }
+    for (int cy = 0; cy < 8; ++cy) {
+        ChromaTerms t, left, right;
+        LoadTerms<Grey>(t, cb + 8 * cy, cr + 8 * cy);
+        WidenTerms(left, t, 0);
+        WidenTerms(right, t, 1);
+        for (int v = 0; v < V; ++v) {
+            const int r = cy * V + v;
+            const int b = (r >> 3) * 2, s = (r & 7) * 8;
+            Pixels8 a, c;
+            Colour8(a, luma[b] + s, left);
+            Colour8(c, luma[b + 1] + s, right);
+            BYTE* row = out - r * stride;
+            Store16(a, c, row, row + 24);
+        }
+    }
+}
+
+template <bool Grey>
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StorePlacedMcu(const int32_t (*luma)[64], const int32_t* cb,
+                                                       const int32_t* cr, JpegMcuShape shape, BYTE* out,
+                                                       ptrdiff_t stride) {
+    if (shape.m_nMaxH == 1 && shape.m_nMaxV == 1) {
+        StoreMcuRows<1, 1, Grey>(luma, cb, cr, out, stride);
+    } else if (shape.m_nMaxH == 2 && shape.m_nMaxV == 1) {
+        StoreMcuRows<2, 1, Grey>(luma, cb, cr, out, stride);
+    } else if (shape.m_nMaxH == 2 && shape.m_nMaxV == 2) {
+        StoreMcuRows<2, 2, Grey>(luma, cb, cr, out, stride);
+    }
+}
+
+}  // namespace
+
+JPEG_TARGET_AVX2 void JpegStoreColourMcuAvx2(const int32_t (*luma)[64], const int32_t* cb, const int32_t* cr,
+                                             JpegMcuShape shape, BYTE* out, ptrdiff_t stride) {
+    StorePlacedMcu<false>(luma, cb, cr, shape, out, stride);
+}
+
+JPEG_TARGET_AVX2 void JpegStoreGrayMcuAvx2(const int32_t (*luma)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride) {
+    StorePlacedMcu<true>(luma, nullptr, nullptr, shape, out, stride);
+}
+
 // Eight pixels at a time with the same per-term divisions and clamping as pixel by pixel.
 JPEG_TARGET_AVX2 void JpegStoreChromaBlockAvx2(int index, const int32_t* chroma, const int32_t (*luma)[64],
                                                int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out,
@@ -142,6 +306,20 @@ void JpegStoreChromaBlock(int index, const int32_t* chroma, const int32_t (*luma
             px[1] = JpegClamp(greenPartial[b][s] - cr * kJpegCrGreen / 1024);
         });
     }
+}
+
+void JpegStoreColourMcu(const int32_t (*luma)[64], const int32_t* cb, const int32_t* cr, JpegMcuShape shape,
+                        BYTE* out, ptrdiff_t stride) {
+    int32_t green[4][64];
+    JpegStoreChromaBlock(2, cb, luma, green, shape, out, stride);
+    JpegStoreChromaBlock(3, cr, luma, green, shape, out, stride);
+}
+
+void JpegGreenPartial(const int32_t* cb, const int32_t (*luma)[64], JpegMcuShape shape, int32_t (*greenPartial)[64]) {
+    BYTE unused;  // the walk over the MCU's pixels writes no byte here: stride 0, nothing stored
+    ForEachPlacedMcuPixel(shape, &unused, 0, [&](BYTE*, int b, int s, int c) {
+        greenPartial[b][s] = luma[b][s] - cb[c] * kJpegCbGreen / 1024;
+    });
 }
 
 void JpegStoreGrayMcu(const int32_t (*luma)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride) {

@@ -41,8 +41,20 @@ void JpegStoreChromaBlock(int index, const int32_t* chroma, const int32_t (*luma
 void JpegStoreChromaBlockAvx2(int index, const int32_t* chroma, const int32_t (*luma)[64],
                               int32_t (*greenPartial)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride);
 #endif
+// Interleaved scans of Y, Cb and Cr in that order: the whole MCU in one pass, the bytes of the
+// Cb stage followed by the Cr stage (the plain build is just that).
+void JpegStoreColourMcu(const int32_t (*luma)[64], const int32_t* cb, const int32_t* cr, JpegMcuShape shape,
+                        BYTE* out, ptrdiff_t stride);
+// The partial green the Cb stage would have left, without its bytes.
+void JpegGreenPartial(const int32_t* cb, const int32_t (*luma)[64], JpegMcuShape shape, int32_t (*greenPartial)[64]);
 // Interleaved one-component scans: the MCU's luminance as grey.
 void JpegStoreGrayMcu(const int32_t (*luma)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride);
+#if JPEG_HAVE_AVX2_PATH
+// Whole rows of 16 pixels, packed and stored 16 bytes at a time; exactly the MCU's bytes.
+void JpegStoreColourMcuAvx2(const int32_t (*luma)[64], const int32_t* cb, const int32_t* cr, JpegMcuShape shape,
+                            BYTE* out, ptrdiff_t stride);
+void JpegStoreGrayMcuAvx2(const int32_t (*luma)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride);
+#endif
 
 // Scans with fewer components than the frame, building the picture in place. A luminance
 // block becomes grey; a Cb or Cr block adjusts the bytes already there, each sample covering

@@ -4,8 +4,9 @@
 // decoding as it goes. Private to jpeg/: the rest of the program calls jpeg/jpeg.h.
 #pragma once
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
-#include <functional>
+#include <type_traits>
 
 #include "framework/cstring.h"
 #include "framework/types.h"
@@ -15,9 +16,10 @@
 #include "jpeg/kernels.h"
 
 // The largest picture we decode, as MCU-rounded width x height: 2^26 pixels (8192 x 8192; a
-// 50-megapixel phone photo of 8160 x 6120 fits). Its 24-bit bitmap takes 192 MiB and a
-// progressive frame's coefficients at most 384 MiB more in 16 bits, which a large-address-aware
-// 32-bit process can still hold. Larger frames are refused as unsupported.
+// 50-megapixel phone photo of 8160 x 6120 fits). Its 24-bit bitmap takes 192 MiB; a frame kept
+// whole takes its coefficients besides: 512 MiB for four components in 16 bits (progressive), 1 GiB
+// in 32 bits (baseline kept whole, or the wide retry), which a large-address-aware 32-bit process
+// can still hold. Larger frames are refused as unsupported.
 constexpr uint64_t kJpegMaxPixels = uint64_t(1) << 26;
 
 struct JpegFrameComponent {
@@ -99,7 +101,11 @@ public:
     // nothing was written; the same decode with 32-bit planes gives the result (JpegDecode).
     bool NeedsWidePlanes() const { return m_bNeedsWidePlanes; }
     uint32_t Shown() const { return m_nShown; }
-    const JpegDecodeReport& Report() const { return m_report; }
+    JpegDecodeReport Report() const {
+        JpegDecodeReport r = m_report;
+        r.m_bNoMemory = m_noMemory.m_bSet.load(std::memory_order_relaxed);
+        return r;
+    }
 
     // The seam for tests: one DHT (0xC4) or DQT (0xDB) segment, its bytes from the length field
     // on, read on its own as the decode reads it; *read receives the bytes it took. Then the
@@ -129,6 +135,8 @@ private:
     // Huffman tables (huffman.cpp). The scans read bits through local JpegBitReader copies
     // (LoadBits and SaveBits, below the class).
     bool ReadHuffmanTables();
+    // Builds a DHT's table's limits and look-ups if they are not yet (false without memory).
+    bool BuildTable(JpegHuffTable& table);
     JpegBitReader LoadBits() const;
     void SaveBits(const JpegBitReader& bits);
 
@@ -136,6 +144,8 @@ private:
     bool DecodeBaselineScan();
     bool DecodeInterval(uint32_t count);
     bool DecodeMcu();
+    bool DecodeColourMcu(BYTE* mcu);
+    void SettleGreen();
     bool DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu);
     bool DecodeDataUnit(JpegScanComponent& component, BYTE* unit);
     bool DecodeAndTransform(JpegScanComponent& component, int32_t* samples);
@@ -147,7 +157,8 @@ private:
     // False when the scan is better left to the one-thread walk; else *ok is the walk's result.
     bool TryIntervalsAtOnce(uint32_t intervals, bool* ok);
     bool FindIntervalStarts(uint32_t intervals, const BYTE** starts);
-    bool DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts);
+    // False, with nothing changed, without memory for its bookkeeping; else *ok as above.
+    bool DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* starts, bool* ok);
     // A copy for one thread: the tables, planes and geometry are shared, read only; the bit
     // reader, the predictors and the samples carried from MCU to MCU are its own.
     CJpegDecoder(const CJpegDecoder& scan) = default;
@@ -177,7 +188,7 @@ private:
     bool WalkLastMcus(const McuStart& start, uint32_t first, uint32_t last);
     // Transforms and stores MCU t from coefficients decoded on another thread.
     template <typename Load>
-    void StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64], int32_t (&green)[4][64]) const;
+    void StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64]) const;
     bool DecodePlaneUnit(uint32_t unit);
     BYTE* UnitAddress(uint32_t unit) const;
 
@@ -202,11 +213,12 @@ private:
     // Scans side by side (progressive_pipeline.cpp): once a walk over the markers has found every
     // scan up to EOI, the scans run on the decode's threads, each following the earlier scans that
     // touch the same coefficients row by row. False when the frame is left to the one-thread walk,
-    // the definition, with the planes as they were; true when every scan decoded as that walk
+    // the definition, with the planes as they were (none without memory to make them again); true
+    // when every scan decoded as that walk
     // would decode it, which leaves the context as the walk would at EOI.
     bool TryScansAtOnce(JpegProgressive& p);
     bool SyncScan(JpegProgressive& p, uint32_t step);
-    void ClearPlanes();  // every coefficient back to zero
+    bool ClearPlanes();  // every coefficient back to zero; false (and no planes) without memory
     bool PlanesHoldACoefficient() const;
     int PlaneCount() const;
     size_t PlaneBlocks(int i) const;
@@ -229,7 +241,12 @@ private:
     void ReleasePlaneRows(uint32_t firstRow, uint32_t endRow) const;
     // work(first, end) over MCU rows [0, rows) in bands on the decode's threads (the bands
     // write disjoint rows); the planes' rows go back as the bands done from the top grow.
-    void RunBands(uint32_t rows, const std::function<void(uint32_t, uint32_t)>& work) const;
+    void RunBands(uint32_t rows, void (*work)(void*, uint32_t, uint32_t), void* context) const;
+    template <typename Work>
+    void RunBands(uint32_t rows, Work&& work) const {
+        using W = std::remove_reference_t<Work>;
+        RunBands(rows, [](void* w, uint32_t first, uint32_t end) { (*static_cast<W*>(w))(first, end); }, &work);
+    }
 
     // Output of frames kept whole (rows.cpp): MCU rows firstRow .. endRow - 1, each on its own;
     // OutputRowsAtOnce spreads them over the decode's threads.
@@ -247,6 +264,16 @@ private:
     uint32_t m_nShownBefore;
     bool m_bNeedsWidePlanes;
     JpegDecodeReport m_report;
+    // Set where an allocation the picture needs fails, from any of the decode's threads; a copy
+    // for a thread starts with its own.
+    struct Flag {
+        std::atomic<bool> m_bSet{false};
+        Flag() = default;
+        Flag(const Flag&) {}
+        Flag& operator=(const Flag&) = delete;
+    };
+    mutable Flag m_noMemory;
+    void NoMemory() const { m_noMemory.m_bSet.store(true, std::memory_order_relaxed); }
     const BYTE* m_pEnd;
     const BYTE* m_pCur;
     BYTE* m_pOut;
@@ -254,8 +281,20 @@ private:
     uint8_t m_nFrameType;
     int32_t m_nLevelShift;
     int32_t m_blockCoef[64];  // zero between the blocks DecodeAndTransform decodes
-    int32_t m_lumaBlocks[4][64];
+    // The samples an MCU leaves to the next, which the Cb and Cr stages of a damaged MCU use:
+    // the luminance blocks and the partial green of the Cb stage. An MCU stored whole in one pass
+    // (DecodeColourMcu) leaves its green unmade (m_bGreenPending): SettleGreen makes it from that
+    // MCU's luminance and Cb, kept beside each other, when something needs it.
+    struct CarriedMcu {
+        int32_t m_luma[4][64];
+        int32_t m_cb[64];
+    };
+    CarriedMcu m_carry[2];  // the carried one, and room for the MCU being decoded
+    int m_nCarry;
+    bool m_bGreenPending;
     int32_t m_greenPartial[4][64];
+    // Interleaved scans of Y, Cb and Cr in that order: MCUs go through DecodeColourMcu.
+    bool m_bColourMcus;
     int32_t m_quant[4][64];
     uint32_t m_nTotalMcus;
     uint32_t m_nMcuInInterval;

@@ -23,7 +23,7 @@ CJpegDecoder::CJpegDecoder(const JpegDecodeOptions& options, uint32_t shownBefor
     : m_kernels(JpegChooseKernels(options)), m_options(options), m_nShown(0), m_nShownBefore(shownBefore),
       m_bNeedsWidePlanes(false), m_pEnd(nullptr), m_pCur(nullptr), m_pOut(nullptr), m_nStride(0),
       m_nFrameType(0),
-      m_nLevelShift(0), m_blockCoef(), m_lumaBlocks(), m_greenPartial(), m_quant(), m_nTotalMcus(0),
+      m_nLevelShift(0), m_blockCoef(), m_carry(), m_nCarry(0), m_bGreenPending(false), m_greenPartial(), m_bColourMcus(false), m_quant(), m_nTotalMcus(0),
       m_nMcuInInterval(0), m_nMcusPerRow(0), m_nMcuRows(0), m_nMaxH(0), m_nMaxV(0),
       m_nScanMaxH(0), m_nScanMaxV(0), m_nRestartInterval(0), m_nIntervalIndex(0),
       m_nScanComponents(0), m_pScanComponents(nullptr), m_nScanBlocks(0), m_nSpectralStart(0), m_nSpectralEnd(0),

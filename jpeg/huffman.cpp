@@ -13,6 +13,7 @@ void JpegClearHuffTable(JpegHuffTable& table) {
     table.m_pSizes = nullptr;
     table.m_pCodes = nullptr;
     table.m_nValues = 0;
+    table.m_bBuilt = false;
     for (int i = 0; i < 16; ++i) {
         table.m_bits[i] = 0;
         table.m_valPtr[i] = 0;
@@ -96,7 +97,9 @@ bool JpegBuildHuffTable(JpegHuffTable& table) {
         const int length = table.m_lookup[prefix] >> 8, rs = table.m_lookup[prefix] & 0xFF;
         const int size = rs & 15;
         int32_t entry = 0;
-        if (length != 0 && size != 0 && length + size <= kHuffLookupBits) {
+        if (length != 0 && size == 0) {
+            entry = (rs >> 4) << 8 | kHuffNoValue | length;
+        } else if (length != 0 && length + size <= kHuffLookupBits) {
             const int rest = kHuffLookupBits - length - size;
             const uint32_t v = (prefix >> rest) & ((1u << size) - 1);
             const uint32_t value = static_cast<uint32_t>(JpegExtend(v, size));
@@ -105,6 +108,7 @@ bool JpegBuildHuffTable(JpegHuffTable& table) {
         }
         table.m_acLookup[prefix] = entry;
     }
+    table.m_bBuilt = true;
     return true;
 }
 
@@ -140,24 +144,32 @@ bool CJpegDecoder::ReadHuffmanTables() {
         JpegClearHuffTable(table);
         std::memcpy(table.m_bits, bits, sizeof(bits));
         table.m_pValues = new (std::nothrow) BYTE[total ? total : 1];
-        if (!table.m_pValues) return false;
+        if (!table.m_pValues) {
+            NoMemory();
+            return false;
+        }
         std::memcpy(table.m_pValues, m_pCur, static_cast<size_t>(total));
         table.m_nValues = static_cast<uint32_t>(total);
         m_pCur += total;
         remaining -= total;
-        if (!JpegBuildHuffTable(table)) {
-            JpegClearHuffTable(table);
-            return false;
-        }
     }
     return true;
+}
+
+bool CJpegDecoder::BuildTable(JpegHuffTable& table) {
+    if (table.m_bBuilt || !table.m_pValues) return true;
+    if (JpegBuildHuffTable(table)) return true;
+    NoMemory();
+    JpegClearHuffTable(table);
+    return false;
 }
 
 bool CJpegDecoder::ReadTablesSegment(BYTE code, const BYTE* segment, uint32_t length, uint32_t* read) {
     m_pCur = segment;
     m_pEnd = segment + length;
-    const bool ok = code == 0xC4 ? ReadHuffmanTables() : code == 0xDB && ReadQuantTables();
+    bool ok = code == 0xC4 ? ReadHuffmanTables() : code == 0xDB && ReadQuantTables();
     *read = static_cast<uint32_t>(m_pCur - segment);
+    for (int id = 0; ok && id < 4; ++id) ok = BuildTable(m_dcTables[id]) && BuildTable(m_acTables[id]);
     return ok;
 }
 

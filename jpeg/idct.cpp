@@ -53,8 +53,12 @@ inline void Pass(const int32_t* x, int step, int32_t* y, int ystep, int32_t add)
 #if JPEG_HAVE_AVX2_PATH
 namespace {
 
-// The same pass on eight columns (or rows) at once, lane by lane.
-JPEG_ALWAYS_INLINE void PassV8(const JpegV8* x, JpegV8* y) {
+// The same pass on eight columns (or rows) at once, lane by lane. Inputs from `Inputs` on are
+// known to be zero: they are left out, which changes no integer (x + 0 and x - 0 are x).
+template <int Inputs = 8>
+JPEG_ALWAYS_INLINE void PassV8(const JpegV8* in, JpegV8* y) {
+    JpegV8 x[8];
+    for (int i = 0; i < 8; ++i) x[i] = i < Inputs ? in[i] : JpegV8{};
     const JpegV8 t10 = x[0] + x[4], t11 = x[0] - x[4], t13 = x[2] + x[6];
     const JpegV8 t12 = JPEG_DIV1024((x[2] - x[6]) * 1448) - t13;
     const JpegV8 e0 = t10 + t13, e3 = t10 - t13, e1 = t11 + t12, e2 = t11 - t12;
@@ -100,12 +104,15 @@ JPEG_ALWAYS_INLINE void TransposeV8(const JpegV8* a, JpegV8* b) {
     }
 }
 
-// Both passes over the dequantised rows in x, then the level shift into out.
+// Both passes over the dequantised rows in x, then the level shift into out. With Sparse, only
+// the first four rows and columns of the block may be nonzero: the column pass reads four rows,
+// and the row pass four columns (columns of zeros stay zero through the column pass).
+template <bool Sparse = false>
 JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void TransformRowsAvx2(JpegV8 (&x)[8], int32_t levelShift, int32_t* out) {
     JpegV8 w[8], t[8];
-    PassV8(x, w);
+    PassV8<Sparse ? 4 : 8>(x, w);
     TransposeV8(w, t);
-    PassV8(t, x);
+    PassV8<Sparse ? 4 : 8>(t, x);
     TransposeV8(x, w);
 #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) JpegStoreV8(out + 8 * r, w[r] + levelShift);
@@ -126,6 +133,19 @@ JPEG_TARGET_AVX2 void JpegInverseDctAvx2(const int32_t* coef, const int32_t* qua
         x[r] = c * q;
     }
     TransformRowsAvx2(x, levelShift, out);
+}
+
+JPEG_TARGET_AVX2 void JpegInverseDctSparseAvx2(const int32_t* coef, const int32_t* quant, int32_t levelShift,
+                                               int32_t* out) {
+    JpegV8 x[8];
+#pragma GCC unroll 4
+    for (int r = 0; r < 4; ++r) {
+        JpegV8 c, q;
+        JpegLoadV8(c, coef + 8 * r);
+        JpegLoadV8(q, quant + 8 * r);
+        x[r] = c * q;
+    }
+    TransformRowsAvx2<true>(x, levelShift, out);
 }
 
 namespace {
@@ -167,6 +187,22 @@ void JpegInverseDct(const int32_t* coef, const int32_t* quant, int columns, int3
         for (int r = 0; r < 8; ++r) work[8 * r + c] = 0;
     }
     for (int r = 0; r < 8; ++r) Pass(work + 8 * r, 1, out + 8 * r, 1, levelShift);
+}
+
+namespace {
+
+constexpr bool SparseBlocksFit() {
+    for (int k = 0; k < kSparseEnd; ++k) {
+        if (kZigzag[k] / 8 >= kSparseSide || kZigzag[k] % 8 >= kSparseSide) return false;
+    }
+    return true;
+}
+static_assert(SparseBlocksFit(), "a block ending before kSparseEnd lies in the first rows and columns");
+
+}  // namespace
+
+void JpegInverseDctSparse(const int32_t* coef, const int32_t* quant, int32_t levelShift, int32_t* out) {
+    JpegInverseDct(coef, quant, kSparseSide, levelShift, out);
 }
 
 void JpegInverseDctZigzag(const int32_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out) {

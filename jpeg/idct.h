@@ -9,6 +9,12 @@
 // one block: samples x 1024, plus levelShift, into out. Columns from `columns` on are known to
 // be zero (the plain build skips them, the AVX2 build transforms all eight). out may be coef.
 void JpegInverseDct(const int32_t* coef, const int32_t* quant, int columns, int32_t levelShift, int32_t* out);
+// The same for a block whose coefficients all lie in its first kSparseSide rows and columns
+// (a baseline block that ended before zig-zag index kSparseEnd): the AVX2 build transforms only
+// what can be nonzero, with the same integers.
+constexpr int kSparseSide = 4;
+constexpr int kSparseEnd = 10;
+void JpegInverseDctSparse(const int32_t* coef, const int32_t* quant, int32_t levelShift, int32_t* out);
 // The same for a block held in zig-zag order (a progressive frame's planes): all eight columns.
 // out may be zigzag itself.
 void JpegInverseDctZigzag(const int32_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
@@ -16,4 +22,5 @@ void JpegInverseDctZigzag(const int32_t* zigzag, const int32_t* quant, int32_t l
 #if JPEG_HAVE_AVX2_PATH
 void JpegInverseDctAvx2(const int32_t* coef, const int32_t* quant, int columns, int32_t levelShift, int32_t* out);
 void JpegInverseDctZigzagAvx2(const int32_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
+void JpegInverseDctSparseAvx2(const int32_t* coef, const int32_t* quant, int32_t levelShift, int32_t* out);
 #endif

@@ -11,6 +11,14 @@ struct JpegImageInfo {
     uint32_t m_nWidth;
 };
 
+// For tests: what the scans without restart intervals decoded on several threads cost, in bits
+// of entropy-coded data, all threads together, added up over the decode.
+struct JpegSplitWork {
+    uint64_t m_nTrueBits = 0;     // of the blocks found true (what the one-thread walk decodes too)
+    uint64_t m_nDecodedBits = 0;  // decoded: guesses, the pass in order and the stores
+    uint64_t m_nPieceBits = 0;    // the largest piece
+};
+
 // How a decode runs; every choice gives the same pixels, result, messages and size.
 struct JpegDecodeOptions {
     // The reference path instead of the fast one (see jpeg/kernels.h).
@@ -23,6 +31,8 @@ struct JpegDecodeOptions {
     bool m_bFinestPieces = false;
     // A progressive frame's coefficients in 32 bits from the start rather than 16.
     bool m_bWidePlanes = false;
+    // For tests: receives the work of the scans decoded in pieces (null: not counted).
+    JpegSplitWork* m_pSplitWork = nullptr;
 };
 
 // What a decode leaves besides its result, for the display path's rule on pictures it cannot show.
@@ -32,6 +42,9 @@ struct JpegDecodeReport {
     bool m_bWroteRows = false;
     // The decode showed a message box of its own (a repeated run counts the first run's).
     bool m_bSaidWhy = false;
+    // Memory the decode needed could not be had: the pixels hold less of the picture than the
+    // file does, whatever was written, so the picture must not be shown as the file's.
+    bool m_bNoMemory = false;
 };
 
 // Reads the frame header; on success stores the MCU-rounded size in info.

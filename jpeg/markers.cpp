@@ -102,7 +102,10 @@ bool CJpegDecoder::ReadFrameHeader() {
     delete[] m_pFrameComponents;
     m_pFrameComponents = new (std::nothrow) JpegFrameComponent[components];
     m_nComponents = 0;
-    if (!m_pFrameComponents) return false;
+    if (!m_pFrameComponents) {
+        NoMemory();
+        return false;
+    }
     uint8_t maxH = 0, maxV = 0;
     bool tablesOk = true;
     for (uint32_t i = 0; i < components; ++i, m_pCur += 3) {
@@ -170,14 +173,18 @@ bool CJpegDecoder::ReadQuantTables() {
 
 // A table no DHT defined (its symbol list was never made) becomes the typical table of its class
 // (T.81 K.3: luminance for 0, chrominance for 1), as Motion-JPEG frames expect; a later DHT
-// replaces it as any table. False only when memory runs out.
+// replaces it as any table. A DHT's table is built now if it is not yet. False only when memory
+// runs out.
 bool CJpegDecoder::UseStandardTable(int tableClass, int id) {
     JpegHuffTable& table = tableClass == 0 ? m_dcTables[id] : m_acTables[id];
-    if (table.m_pValues || id > 1) return true;
+    if (table.m_pValues || id > 1) return BuildTable(table);
     const JpegStandardHuffTable& standard = kStandardHuffTables[tableClass][id];
     std::memcpy(table.m_bits, standard.m_bits, sizeof table.m_bits);
     table.m_pValues = new (std::nothrow) BYTE[standard.m_nValues];
-    if (!table.m_pValues) return false;
+    if (!table.m_pValues) {
+        NoMemory();
+        return false;
+    }
     std::memcpy(table.m_pValues, standard.m_pValues, standard.m_nValues);
     table.m_nValues = standard.m_nValues;
     if (JpegBuildHuffTable(table)) return true;
@@ -195,7 +202,10 @@ bool CJpegDecoder::ParseScanHeader() {
     m_nScanComponents = 0;
     if (count == 0 || count > 4 || m_pEnd - m_pCur < 2 * count + 3) return false;
     m_pScanComponents = new (std::nothrow) JpegScanComponent[count];
-    if (!m_pScanComponents) return false;
+    if (!m_pScanComponents) {
+        NoMemory();
+        return false;
+    }
     m_nScanComponents = count;
     const BYTE* selectors = m_pCur;
     m_pCur += 2 * count;

@@ -65,10 +65,10 @@ struct JpegPlainBits {
         return true;
     }
 
-    bool DecodeAcValue(const JpegHuffTable& table, int& run, int32_t& value) {
+    bool DecodeAcEntry(const JpegHuffTable& table, int& run, int32_t& value) {
         if (m_nBitsLeft < 16) Fill();
         const int32_t entry = table.m_acLookup[m_bitBuffer >> (64 - kHuffLookupBits)];
-        const int length = entry & 0xFF;
+        const int length = entry & (kHuffNoValue - 1);
         if (length == 0) return false;
         Take(length);
         run = (entry >> 8) & 0xFF;

@@ -43,6 +43,7 @@ bool CJpegDecoder::AllocatePlanes(bool narrow) {
         m_planes.m_nRowBlocks[i] = (i < m_nComponents ? m_pFrameComponents[i].m_nH : 1u) * m_planes.m_nMcusPerRow;
         m_planes.m_pBlocks[i] = NewPlane(PlaneBlocks(i), narrow ? sizeof(int16_t) : sizeof(int32_t));
         if (!m_planes.m_pBlocks[i]) {
+            NoMemory();
             FreePlanes();
             return false;
         }
@@ -57,10 +58,13 @@ size_t CJpegDecoder::PlaneBlocks(int i) const {
     return size_t(m_planes.m_nRowBlocks[i]) * v * m_planes.m_nMcuRows;
 }
 
-void CJpegDecoder::ClearPlanes() {
-    const size_t coefBytes = m_planes.m_bNarrow ? sizeof(int16_t) : sizeof(int32_t);
-    for (int i = 0; i < PlaneCount(); ++i) std::memset(m_planes.m_pBlocks[i], 0, PlaneBlocks(i) * 64 * coefBytes);
-    m_planes.m_bOverflow = false;
+// Fresh planes rather than cleared ones: the system's zero pages cost only where a scan writes,
+// so a frame whose scans wrote little costs little (clearing would touch every page).
+bool CJpegDecoder::ClearPlanes() {
+    const bool dequantised = m_planes.m_bDequantised;
+    if (!AllocatePlanes(m_planes.m_bNarrow)) return false;
+    m_planes.m_bDequantised = dequantised;
+    return true;
 }
 
 bool CJpegDecoder::PlanesHoldACoefficient() const {
@@ -93,6 +97,7 @@ int32_t CJpegDecoder::DecodeProgressive() {
     bool ranOut = false;
     // The scans on every core when the file allows; else, or when that fails, one after another.
     const bool atOnce = TryScansAtOnce(p);
+    if (!m_planes.m_pBlocks[0]) return 0;  // no memory for the planes again
     bool scanWhole = atOnce;
     while (!atOnce) {
         if (!DecodeProgressiveScan(p)) break;

@@ -16,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #include "framework/thread_pool.h"
 #include "jpeg/decoder.h"
@@ -61,8 +60,20 @@ struct JpegScanPipeline {
         std::condition_variable m_changed;
     };
 
-    explicit JpegScanPipeline(size_t scans) : m_needs(scans), m_progress(new Progress[scans]), m_clean(scans, 0) {}
+    // Ok() tells whether it got its memory.
+    explicit JpegScanPipeline(size_t scans)
+        : m_nScans(scans), m_progress(new (std::nothrow) Progress[scans]), m_clean(new (std::nothrow) char[scans]()),
+          m_needStart(new (std::nothrow) size_t[scans + 1]()) {}
+    bool Ok() const { return m_progress && m_clean && m_needStart; }
 
+    // The needs of scan j.
+    const Need* NeedsBegin(size_t j) const { return m_needs.get() + m_needStart[j]; }
+    const Need* NeedsEnd(size_t j) const { return m_needs.get() + m_needStart[j + 1]; }
+
+    // A scan that goes to sleep sets m_nWanted under the mutex and then looks at m_nRows again
+    // (WaitFor); this stores m_nRows and then looks at m_nWanted. Of the two later looks at
+    // least one sees the other's store (both sequentially consistent), so either the sleeper
+    // stays awake or this wakes it, under the mutex it sleeps on.
     void Publish(size_t scan, uint32_t rows) {
         Progress& p = m_progress[scan];
         p.m_nRows.store(rows);
@@ -75,7 +86,7 @@ struct JpegScanPipeline {
 
     void Abandon() {
         m_bAbandoned.store(true);
-        for (size_t i = 0; i < m_needs.size(); ++i) {
+        for (size_t i = 0; i < m_nScans; ++i) {
             std::lock_guard<std::mutex> hold(m_progress[i].m_mutex);
             m_progress[i].m_changed.notify_all();
         }
@@ -91,17 +102,20 @@ struct JpegScanPipeline {
         for (int i = 0; i < kSpins && !ready(); ++i) Pause();
         if (!ready()) {
             std::unique_lock<std::mutex> hold(p.m_mutex);
-            while (!ready()) {
+            for (;;) {
                 if (wake < p.m_nWanted.load()) p.m_nWanted.store(wake);
+                if (ready()) break;  // published before it could see m_nWanted (Publish)
                 p.m_changed.wait(hold);
             }
         }
         return !m_bAbandoned.load();
     }
 
-    std::vector<std::vector<Need>> m_needs;
+    const size_t m_nScans;
     std::unique_ptr<Progress[]> m_progress;
-    std::vector<char> m_clean;          // each scan, once done
+    std::unique_ptr<char[]> m_clean;    // each scan, once done
+    std::unique_ptr<size_t[]> m_needStart;  // scan j's needs: [m_needStart[j], m_needStart[j + 1])
+    std::unique_ptr<Need[]> m_needs;
     std::atomic<size_t> m_nNext{0};     // the next scan a thread takes
     std::atomic<bool> m_bAbandoned{false};
 };
@@ -136,12 +150,18 @@ struct JpegScanPlan {
             return 1;
         }
     };
-    using Scans = std::vector<std::unique_ptr<Scan>>;
+    // The scans found, in file order.
+    struct Scans {
+        std::unique_ptr<Scan> m_items[kMaxScans];
+        size_t m_nCount = 0;
+        size_t size() const { return m_nCount; }
+        const std::unique_ptr<Scan>& operator[](size_t i) const { return m_items[i]; }
+    };
 
     static std::unique_ptr<Scan> MakeScan(const CJpegDecoder& d);
     static bool TakeFrame(CJpegDecoder& walker, const CJpegDecoder& from);
     static bool Walk(CJpegDecoder& walker, const CJpegDecoder& from, Scans& scans);
-    static void Link(const Scans& scans, JpegScanPipeline& pipeline);
+    static bool Link(const Scans& scans, JpegScanPipeline& pipeline);
     static bool DecodeAtOnce(const CJpegDecoder& d, const Scans& scans, unsigned threads);
     static bool RunScan(CJpegDecoder& worker, const Scan& scan, JpegScanPipeline& pipeline, uint32_t index);
 };
@@ -226,7 +246,7 @@ bool JpegScanPlan::Walk(CJpegDecoder& w, const CJpegDecoder& from, Scans& scans)
             ++w.m_pCur;
         }
         scan->m_pEndMarker = w.m_pCur;
-        scans.push_back(std::move(scan));
+        scans.m_items[scans.m_nCount++] = std::move(scan);
         for (;;) {
             const BYTE code = *w.m_pCur;
             if (code == 0xD9) return true;
@@ -242,21 +262,33 @@ bool JpegScanPlan::Walk(CJpegDecoder& w, const CJpegDecoder& from, Scans& scans)
     }
 }
 
-// A scan waits for every earlier scan that shares a plane and a coefficient with it.
-void JpegScanPlan::Link(const Scans& scans, JpegScanPipeline& pipeline) {
-    for (size_t j = 0; j < scans.size(); ++j) {
-        const Scan& mine = *scans[j];
-        for (size_t i = 0; i < j; ++i) {
-            const Scan& theirs = *scans[i];
-            const uint32_t shared = mine.m_nPlanes & theirs.m_nPlanes;
-            if (!shared || mine.m_nLastCoef < theirs.m_nFirstCoef || theirs.m_nLastCoef < mine.m_nFirstCoef) continue;
-            for (uint32_t plane = 0; plane < 32; ++plane) {
-                if (shared & (1u << plane)) {
-                    pipeline.m_needs[j].push_back({uint32_t(i), mine.RowsOf(plane), theirs.RowsOf(plane)});
+// A scan waits for every earlier scan that shares a plane and a coefficient with it. The needs
+// are counted first, then stored; false without memory for them.
+bool JpegScanPlan::Link(const Scans& scans, JpegScanPipeline& pipeline) {
+    size_t count = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        count = 0;
+        for (size_t j = 0; j < scans.size(); ++j) {
+            pipeline.m_needStart[j] = count;
+            const Scan& mine = *scans[j];
+            for (size_t i = 0; i < j; ++i) {
+                const Scan& theirs = *scans[i];
+                const uint32_t shared = mine.m_nPlanes & theirs.m_nPlanes;
+                if (!shared || mine.m_nLastCoef < theirs.m_nFirstCoef || theirs.m_nLastCoef < mine.m_nFirstCoef) continue;
+                for (uint32_t plane = 0; plane < 32; ++plane) {
+                    if (!(shared & (1u << plane))) continue;
+                    if (pass == 1) pipeline.m_needs[count] = {uint32_t(i), mine.RowsOf(plane), theirs.RowsOf(plane)};
+                    ++count;
                 }
             }
         }
+        pipeline.m_needStart[scans.size()] = count;
+        if (pass == 0) {
+            pipeline.m_needs.reset(new (std::nothrow) JpegScanPipeline::Need[count ? count : 1]);
+            if (!pipeline.m_needs) return false;
+        }
     }
+    return true;
 }
 
 // One scan on a worker: the header, interval and tables of the walk, the bytes from its data on.
@@ -292,7 +324,7 @@ bool JpegScanPlan::RunScan(CJpegDecoder& w, const Scan& scan, JpegScanPipeline& 
 
 bool JpegScanPlan::DecodeAtOnce(const CJpegDecoder& d, const Scans& scans, unsigned threads) {
     JpegScanPipeline pipeline(scans.size());
-    Link(scans, pipeline);
+    if (!pipeline.Ok() || !Link(scans, pipeline)) return false;
     for (size_t i = 0; i < scans.size(); ++i) {
         pipeline.m_progress[i].m_nSlack = d.m_options.m_bFinestPieces ? 0 : scans[i]->m_nMcuRows / kSlackParts;
     }
@@ -314,9 +346,9 @@ bool JpegScanPlan::DecodeAtOnce(const CJpegDecoder& d, const Scans& scans, unsig
         }
         worker.m_pScanComponents = nullptr;  // the task's own
     };
-    CThreadPool::Shared().ForEach(scans.size() < threads ? scans.size() : threads, task);
-    for (char clean : pipeline.m_clean) {
-        if (!clean) return false;
+    CThreadPool::Shared().ForEach(scans.size() < threads ? scans.size() : threads, task, threads);
+    for (size_t i = 0; i < scans.size(); ++i) {
+        if (!pipeline.m_clean[i]) return false;
     }
     return true;
 }
@@ -325,9 +357,9 @@ bool CJpegDecoder::SyncScan(JpegProgressive& p, uint32_t step) {
     JpegScanPipeline& pipeline = *p.m_pPipeline;
     const uint32_t row = step / m_nMcusPerRow;
     if (row > 0) pipeline.Publish(p.m_nScan, row);
-    for (const JpegScanPipeline::Need& n : pipeline.m_needs[p.m_nScan]) {
-        const uint32_t rows = uint32_t((uint64_t(row) + 1) * n.m_nMine + n.m_nTheirs - 1) / n.m_nTheirs;
-        if (!pipeline.WaitFor(n.m_nScan, rows, rows + pipeline.m_progress[n.m_nScan].m_nSlack)) return false;
+    for (const JpegScanPipeline::Need* n = pipeline.NeedsBegin(p.m_nScan); n != pipeline.NeedsEnd(p.m_nScan); ++n) {
+        const uint32_t rows = uint32_t((uint64_t(row) + 1) * n->m_nMine + n->m_nTheirs - 1) / n->m_nTheirs;
+        if (!pipeline.WaitFor(n->m_nScan, rows, rows + pipeline.m_progress[n->m_nScan].m_nSlack)) return false;
     }
     p.m_nSyncAt = step + m_nMcusPerRow;
     return true;

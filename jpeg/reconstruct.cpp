@@ -2,8 +2,9 @@
 // dequantised and inverse-transformed into a piece of samples, which is converted to BGR and
 // written; bands of rows run on the decode's threads.
 #include <cstdlib>
+#include <memory>
 #include <mutex>
-#include <vector>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -122,7 +123,7 @@ void CJpegDecoder::ReconstructProgressive() {
     });
 }
 
-void CJpegDecoder::RunBands(uint32_t rows, const std::function<void(uint32_t, uint32_t)>& work) const {
+void CJpegDecoder::RunBands(uint32_t rows, void (*work)(void*, uint32_t, uint32_t), void* context) const {
     CThreadPool& pool = CThreadPool::Shared();
     const unsigned threads = JpegThreads(m_options, pool.Threads());
     const uint64_t rowPixels = uint64_t(64) * m_nMaxH * m_nMaxV * m_planes.m_nMcusPerRow;
@@ -140,13 +141,16 @@ void CJpegDecoder::RunBands(uint32_t rows, const std::function<void(uint32_t, ui
     }
     if (bands > rows) bands = rows;
     if (bands < 1) bands = 1;
+    std::unique_ptr<char[]> doneBands(bands > 1 ? new (std::nothrow) char[bands]() : nullptr);
+    char oneBand = 0;
+    if (!doneBands) bands = 1;  // without memory for the bookkeeping: one band
+    char* const done = doneBands ? doneBands.get() : &oneBand;
     std::mutex lock;
-    std::vector<char> done(bands, 0);
     size_t prefix = 0;       // bands done from the top
     uint32_t released = 0;   // rows handed back
     auto band = [&](size_t i) {
         const uint32_t first = uint32_t(uint64_t(rows) * i / bands), end = uint32_t(uint64_t(rows) * (i + 1) / bands);
-        work(first, end);
+        work(context, first, end);
         std::unique_lock<std::mutex> hold(lock);
         done[i] = 1;
         while (prefix < bands && done[prefix]) ++prefix;
@@ -160,7 +164,7 @@ void CJpegDecoder::RunBands(uint32_t rows, const std::function<void(uint32_t, ui
     if (threads == 1) {
         for (size_t i = 0; i < bands; ++i) band(i);
     } else {
-        pool.ForEach(bands, band);
+        pool.ForEach(bands, band, threads);
     }
 }
 

@@ -64,7 +64,10 @@ void CJpegDecoder::OutputRows(uint32_t firstRow, uint32_t endRow) const {
         total += lineBytes[i] * 8 * m_pFrameComponents[i].m_nV + width;
     }
     std::unique_ptr<BYTE[]> scratch(new (std::nothrow) BYTE[total]);
-    if (!scratch) return;
+    if (!scratch) {
+        NoMemory();
+        return;
+    }
     BYTE* samples[4];
     BYTE* upsampled[4];
     uint8_t columnOf[4][32];  // within an MCU: pixel column -> the component's sample column

@@ -3,8 +3,22 @@
 #include <cstdint>
 
 // Natural (row-major) position of each zig-zag index (T.81 Figure A.6), followed by 64 entries
-// of 63: a coefficient run that overshoots the block lands on its last coefficient.
-extern const uint8_t (&kZigzag)[128];
+// of 63: a coefficient run that overshoots the block lands on its last coefficient. Defined
+// here, so that the block loops index it directly rather than through a reference.
+struct JpegZigzagTable {
+    uint8_t m_natural[128];
+    constexpr JpegZigzagTable() : m_natural() {
+        constexpr uint8_t order[64] = {
+            0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+            12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+            35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+            58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+        };
+        for (int k = 0; k < 128; ++k) m_natural[k] = k < 64 ? order[k] : 63;
+    }
+};
+inline constexpr JpegZigzagTable kJpegZigzag;
+inline constexpr const uint8_t (&kZigzag)[128] = kJpegZigzag.m_natural;
 
 // Inverse-DCT prescale, indexed 8u + v: trunc(1024 c(u) c(v) cos(u pi/16) cos(v pi/16)) in
 // single precision, c(0) = 1/sqrt(2). With the shift by 2 in DQT a stored quantiser becomes

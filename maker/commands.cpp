@@ -105,7 +105,6 @@ void CAlbumMakerDlg::OnPreview() {
 void CAlbumMakerDlg::OnStop() { m_bCancel = true; }
 
 void CAlbumMakerDlg::OnNamesChanged() {
-    m_settingsChanged = true;
     ::EnableWindow(GetDlgItem(IDC_TITLE), IsDlgButtonChecked(m_hWnd, IDC_NAMES_TITLE) == BST_CHECKED);
     if (!m_bFilling) RecheckNames();
 }

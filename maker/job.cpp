@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "framework/win32/file.h"
+#include "maker/reasons.h"
 #include "maker/resource.h"
 #include "packing/viewer_update.h"
 
@@ -24,9 +25,14 @@ private:
     CString m_path;
 };
 
-CString Lines(const std::vector<PackProblem>& problems) {
+// One line per problem: the picture's file (or name) and why, in Japanese.
+CString Lines(const std::vector<PackProblem>& problems, const AlbumDescription& album) {
     std::string text;
-    for (const PackProblem& p : problems) text += (text.empty() ? "" : "\n") + p.line;
+    for (const PackProblem& p : problems) {
+        std::string line = JapaneseReason(p.reason);
+        if (p.picture < album.pictures.size()) line = album.pictures[p.picture].Label() + ": " + line;
+        text += (text.empty() ? "" : "\n") + line;
+    }
     return CString::FromUtf8(text);
 }
 
@@ -58,7 +64,7 @@ JobResult RunMakerJob(MakerJob& job, const std::atomic<bool>& cancel,
     });
     if (made.bStopped || cancel.load()) return JobResult::kCancelled;
     if (!made.Made()) {
-        job.error = Lines(made.problems);
+        job.error = Lines(made.problems, job.album);
         return JobResult::kFailed;
     }
     CTempFile viewer;

@@ -3,9 +3,11 @@
 //
 // Its members are split by concern: start-up and the album (startup.cpp, read_album.cpp), the
 // picture and painting (picture.cpp, sizing.cpp, paint.cpp), pages, title and timers
-// (navigation.cpp), commands and menus (commands.cpp, menus.cpp), the mouse (mouse.cpp), the
-// message dispatch (messages.cpp), and the commands of the secondary dialogs, restoring and the
-// wallpaper (about_dlg.cpp, comment_dlg.cpp, image_list_dlg.cpp, restore.cpp, wallpaper.cpp).
+// (navigation.cpp), commands and menus (commands.cpp, menus.cpp), the mouse (mouse.cpp), the keys
+// and the wheel (keys.cpp), the message dispatch (messages.cpp), and the commands of the
+// secondary dialogs, restoring and the wallpaper (about_dlg.cpp, comment_dlg.cpp,
+// image_list_dlg.cpp, restore.cpp, wallpaper.cpp). The work area (work_area.cpp) and the dialogs'
+// run-time layout (dialog_layout.cpp) serve several of them.
 #pragma once
 #include <windows.h>
 
@@ -37,9 +39,16 @@ public:
     // Pages (navigation.cpp). The one go-to-page operation: callers set m_nPage to n first.
     void ShowPage(UINT n);
     // Page turns are held while a picture loads (a decoder's message box runs a message loop
-    // inside the load) and while the context menu is open (its command acts on the picture it
-    // was opened over); a turn asked for meanwhile is dropped.
+    // inside the load), while the context menu is open (its command acts on the picture it was
+    // opened over) and while a dialog or message box of the viewer is open (what it shows is about
+    // the page under it): the system disables a modal window's owner, the main window, for as long
+    // as it runs. A turn asked for meanwhile is dropped.
     BOOL CanTurnPage() const;
+    // Auto-advance is on and not paused on the last page.
+    BOOL AutoAdvanceRuns() const;
+    // The menu or dialog that held the pages has closed: the countdown starts again from a whole
+    // period, so the page shown gets its full time.
+    void OnPagesReleased();
     void OnNext();              // IDM_NEXT
     void OnPrevious();          // IDM_PREVIOUS
     void OnFirstPage();         // IDM_TOP and IDM_FIRST_PAGE
@@ -62,7 +71,11 @@ public:
 
     // Window placement (sizing.cpp).
     void CentreWindowOnScreen();
+    // A picture whose window would not fit the work area of its monitor is shown whole, scaled
+    // down to the largest size of its proportions that fits, unless the person asked for its
+    // real size (IDM_REAL_SIZE, which toggles for the picture shown; each new picture starts whole).
     void FitWindowToPicture();
+    void OnRealSize();  // IDM_REAL_SIZE
 
     // Secondary dialogs (about_dlg.cpp, comment_dlg.cpp, image_list_dlg.cpp), restoring (restore.cpp)
     // and the wallpaper (wallpaper.cpp).
@@ -95,6 +108,9 @@ private:
     // Menus that follow the page (menus.cpp)
     void UpdateMenuBar(UINT n);
     void DeleteStopAutoAdvanceItem();
+    // 原寸表示(&O): checked while the picture is shown at its real size, offered only for a
+    // picture larger than the work area.
+    void UpdateRealSizeItem();
 
     // The display bitmap and palette (picture.cpp)
     void DeleteDisplayBitmap();
@@ -105,6 +121,16 @@ private:
     // A palette of these entries into *phPalette (none for 0 entries); FALSE when it could not
     // be made.
     BOOL MakePalette(const DisplayPalette& palette, HPALETTE* phPalette);
+    // For a 256-colour screen: the 24-bit bitmap of *pNext (rows of nStride bytes) replaced by its
+    // dither to the halftone palette, with that palette. FALSE when a bitmap or palette could not
+    // be made (what was made stays in *pNext, to be deleted).
+    BOOL DitherToHalftone(DisplayBitmap* pNext, uint32_t nStride);
+    // The picture shown at size: the display bitmap itself at the picture's size, else m_scaled,
+    // made from it (kept when it has that size already). FALSE when it could not be made.
+    BOOL ShowScaled(CSize size);
+    void DeleteScaledPicture();
+    // The palette to realize for the picture shown, nullptr for none.
+    HPALETTE ShownPalette() const;
 
     // Placement (sizing.cpp). Moves the window to x, y with the given size, kept on the work area
     // of its monitor; the rules that call it go on from x, y (the placed position).
@@ -114,6 +140,15 @@ private:
     // The window rectangle and the client area's top on the screen, at the placed position.
     void GetPlacedWindowRect(CRect* pRect) const;
     int PlacedClientTop() const;
+    // Gives the client area this size around the window's centre (the picture's vertical centre
+    // kept where the previous one's was when the frame changes).
+    void FitClientTo(CSize size);
+    // The client size a window with the frame it has now can have on the work area (at least
+    // 1 x 1); the largest size of the picture's proportions inside it; and whether the window as
+    // it stands fits the work area.
+    CSize ClientRoom() const;
+    CSize SizeToFitWorkArea() const;
+    BOOL WindowFitsWorkArea() const;
 
     // Painting (paint.cpp)
     void DrawPicture(CDC& dc);
@@ -147,6 +182,10 @@ private:
     BOOL OnMouseMove();
     BOOL OnLButtonUp(CPoint point);
     void OnLButtonDblClk(CPoint point);
+    // WM_KEYDOWN (keys.cpp): vk is the virtual key; TRUE when it turned (or tried to turn) a page.
+    BOOL OnKeyDown(UINT vk);
+    // WM_MOUSEWHEEL: nDelta is the wheel's turn in WHEEL_DELTA units, positive away from the person.
+    void OnMouseWheel(int nDelta);
 
 public:
     int m_bForward;
@@ -166,6 +205,9 @@ public:
     int m_nBitsPixel;
     void* m_pBits;
     HBITMAP m_hBitmap;
+    DisplayBitmap m_scaled;      // the picture scaled down to be shown whole; no bitmap at real size
+    int m_bRealSize;             // the person asked to see this picture at its real size
+    int m_bLargerThanWorkArea;   // at its real size the picture's window does not fit the work area
     int m_bAtLastPage;
     UINT m_nCount;
     UINT m_nPage;       // the page navigation goes on from, also after it failed to load
@@ -175,6 +217,7 @@ public:
     int m_nInterval;
     int m_nCountdown;
     int m_bDblClkDone;
+    int m_nWheelDelta;  // the wheel's turn not yet worth a page
     CString m_strName;
     CString m_strCommentTitle;
     CString m_strComment;

@@ -42,9 +42,7 @@ void CCommentDlg::FitFileLine() {
     if (nGrow <= 0) return;
     for (int nID : {IDC_COMMENT_FILE_INFO, IDC_COMMENT_TITLE, IDC_COMMENT_TEXT}) ShiftControl(m_hWnd, nID, 0, nGrow);
     ShiftControl(m_hWnd, IDOK, nGrow, 0);
-    CRect window;
-    GetWindowRect(&window);
-    SetWindowPos(nullptr, 0, 0, window.Width() + nGrow, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    WidenDialog(m_hWnd, nGrow);
 }
 
 // A comment longer than its control shows goes into a read-only edit control in its place (same

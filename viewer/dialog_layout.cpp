@@ -1,5 +1,7 @@
 #include "viewer/dialog_layout.h"
 
+#include "viewer/work_area.h"
+
 int MeasureText(HWND hControl, const CString& text, UINT nFormat) {
     CRect client;
     ::GetClientRect(hControl, &client);
@@ -34,3 +36,19 @@ void MoveControl(HWND hDlg, int nID, int dx, int dy, int nWider, int nTaller) {
 void ShiftControl(HWND hDlg, int nID, int nMove, int nGrow) { MoveControl(hDlg, nID, nMove, 0, nGrow, 0); }
 
 void LowerControl(HWND hDlg, int nID, int nMove, int nGrow) { MoveControl(hDlg, nID, 0, nMove, 0, nGrow); }
+
+int RoomToWiden(HWND hDlg) {
+    CRect window;
+    ::GetWindowRect(hDlg, &window);
+    int nRoom = WorkAreaOf(window).Width() - window.Width();
+    return nRoom > 0 ? nRoom : 0;
+}
+
+void WidenDialog(HWND hDlg, int nGrow) {
+    CRect window;
+    ::GetWindowRect(hDlg, &window);
+    CRect work = WorkAreaOf(window);
+    int nWidth = window.Width() + nGrow;
+    ::SetWindowPos(hDlg, nullptr, KeepInside(window.left, nWidth, work.left, work.right), window.top, nWidth,
+                   window.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -1,4 +1,5 @@
-// Laying out a dialog's controls for the texts they show in the font they have.
+// Laying out a dialog's controls for the texts they show in the font they have, and the dialog
+// widened for them on its monitor's work area.
 #pragma once
 #include <windows.h>
 
@@ -17,3 +18,9 @@ void ShiftControl(HWND hDlg, int nID, int nMove, int nGrow);
 
 // Moves control nID down by nMove and makes it taller by nGrow.
 void LowerControl(HWND hDlg, int nID, int nMove, int nGrow);
+
+// How many pixels wider the dialog can get and still fit its monitor's work area.
+int RoomToWiden(HWND hDlg);
+
+// The dialog nGrow pixels wider, moved left where its right edge would leave the work area.
+void WidenDialog(HWND hDlg, int nGrow);

@@ -8,6 +8,7 @@
 #include "res/resource.h"
 #include "viewer/album_viewer_dlg.h"
 #include "viewer/dialog_icon.h"
+#include "viewer/dialog_layout.h"
 
 CImageListDlg::CImageListDlg() : CDialog(IDD_IMAGE_LIST) {}
 
@@ -16,8 +17,11 @@ BOOL CImageListDlg::OnInitDialog() {
     SetDialogIcon(*this, IDI_MAINFRAME);
     m_list.m_hWnd = ::GetDlgItem(m_hWnd, IDC_IMAGE_LIST_VIEW);
     if (!m_list.m_hWnd || !m_pEntries) return TRUE;
+    // A click or double click anywhere on a row chooses it, not only on its number.
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     InsertColumns();
     InsertRows();
+    if (HasNameColumn()) FitNameColumn(1);
     if (m_nPage >= 1 && m_nPage <= m_nCount) {
         int row = static_cast<int>(m_nPage - 1);
         m_list.EnsureVisible(row, TRUE);
@@ -29,8 +33,7 @@ BOOL CImageListDlg::OnInitDialog() {
 void CImageListDlg::InsertColumns() {
     int nCol = 0;
     InsertColumn(nCol++, CString(L"連番"), 50);
-    // The name column only for albums with names, judged by the first entry.
-    if (m_nCount > 0 && m_pEntries[0].name[0] != '\0') InsertColumn(nCol++, CString(L"名前"), 90);
+    if (HasNameColumn()) InsertColumn(nCol++, CString(L"名前"), 90);
     InsertColumn(nCol++, CString(L"サイズ(ﾊﾞｲﾄ)"), 90);
     InsertColumn(nCol, CString(L"画像形式"), 50);
 }
@@ -58,6 +61,34 @@ void CImageListDlg::InsertRows() {
     }
 }
 
+// Names are shown whole: the column takes the longest name's width where that is more than it
+// has. The list and the dialog grow by what the list then lacks, as far as the work area of the
+// dialog's monitor allows; a name wider still makes the list scroll sideways, never cut.
+void CImageListDlg::FitNameColumn(int nCol) {
+    int nWidth = m_list.GetColumnWidth(nCol);
+    m_list.SetColumnWidth(nCol, LVSCW_AUTOSIZE);  // the widest text of the column
+    int nNeeded = m_list.GetColumnWidth(nCol);
+    if (nNeeded <= nWidth) {
+        m_list.SetColumnWidth(nCol, nWidth);
+        return;
+    }
+    int nColumns = 0;
+    int nCount = static_cast<int>(::SendMessageW(m_list.GetHeaderCtrl(), HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < nCount; ++i) nColumns += m_list.GetColumnWidth(i);
+    CRect client;
+    m_list.GetClientRect(&client);
+    // Only what the longer names add: a list whose other columns overflow stays as it was.
+    int nGrow = nColumns - client.Width();
+    if (nGrow > nNeeded - nWidth) nGrow = nNeeded - nWidth;
+    int nRoom = RoomToWiden(m_hWnd);
+    if (nGrow > nRoom) nGrow = nRoom;
+    if (nGrow <= 0) return;
+    // The hint above the list, the template's one control without an id of its own, ends where
+    // the list does.
+    for (int nID : {-1, IDC_IMAGE_LIST_VIEW}) ShiftControl(m_hWnd, nID, 0, nGrow);
+    WidenDialog(m_hWnd, nGrow);
+}
+
 BOOL CImageListDlg::OnCmdMsg(UINT nID, UINT) {
     switch (nID) {
     case IDM_LIST_CLOSE: EndDialog(IDOK); return TRUE;
@@ -75,6 +106,8 @@ BOOL CImageListDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     }
     return CDialog::OnNotify(wParam, lParam, pResult);
 }
+
+void CImageListDlg::OnOK() { OnJump(); }
 
 void CImageListDlg::OnJump() {
     int row = m_list.GetNextItem(-1, LVNI_SELECTED);

@@ -23,13 +23,19 @@ protected:
     BOOL OnInitDialog() override;
     // IDM_LIST_CLOSE closes, IDM_LIST_JUMP jumps to the first selected row.
     BOOL OnCmdMsg(UINT nID, UINT nCode) override;
+    // IDOK (the Enter key): jumps like IDM_LIST_JUMP.
+    void OnOK() override;
     // NM_DBLCLK from the list jumps like IDM_LIST_JUMP.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
+    // The name column only for albums with names, judged by the first entry.
+    BOOL HasNameColumn() const { return m_nCount > 0 && m_pEntries[0].name[0] != '\0'; }
     void InsertColumns();
     void InsertColumn(int nCol, const CString& heading, int nWidth);
     void InsertRows();
+    // The name column (nCol) as wide as the longest name, the dialog widened for it.
+    void FitNameColumn(int nCol);
     // Ends the dialog with the first selected row; without one the dialog stays open.
     void OnJump();
 };

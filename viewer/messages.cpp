@@ -51,6 +51,17 @@ BOOL CAlbumViewerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_LBUTTONDBLCLK:
         OnLButtonDblClk(PointOf(lParam));
         return FALSE;
+    case WM_GETDLGCODE:  // the arrow keys reach the window; Enter and Esc stay the dialog manager's
+        *pResult = DLGC_WANTARROWS;
+        return TRUE;
+    case WM_KEYDOWN:
+        return OnKeyDown(static_cast<UINT>(wParam));
+    case WM_MOUSEWHEEL:
+        OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return TRUE;
+    case WM_ENABLE:  // enabled again: the modal dialog or message box over it has closed
+        if (wParam) OnPagesReleased();
+        return FALSE;
     default:
         return CDialog::OnMessage(message, wParam, lParam, pResult);
     }

@@ -39,21 +39,30 @@ void CAlbumViewerDlg::ShowPage(UINT n) {
 
     FitWindowToPicture();
 
-    BOOL bCountdown = FALSE;
-    if (m_nInterval > 0) {
-        if (m_nPage != m_nCount || m_settings.wrapMode != kStopAtEnds) {
-            RestartAutoAdvance();
-            bCountdown = TRUE;
-        } else {
-            // Paused on the last page; leaving it starts the timers again.
-            KillTimer(kAdvanceTimer);
-            KillTimer(kCountdownTimer);
-        }
+    BOOL bCountdown = AutoAdvanceRuns();
+    if (bCountdown) {
+        RestartAutoAdvance();
+    } else if (m_nInterval > 0) {
+        // Paused on the last page; leaving it starts the timers again.
+        KillTimer(kAdvanceTimer);
+        KillTimer(kCountdownTimer);
     }
     SetWindowText(PageTitle(bCountdown));
 }
 
-BOOL CAlbumViewerDlg::CanTurnPage() const { return !m_bLoading && !m_bContextMenuOpen; }
+BOOL CAlbumViewerDlg::CanTurnPage() const { return !m_bLoading && !m_bContextMenuOpen && ::IsWindowEnabled(m_hWnd); }
+
+BOOL CAlbumViewerDlg::AutoAdvanceRuns() const {
+    return m_nInterval > 0 && (m_nPage != m_nCount || m_settings.wrapMode != kStopAtEnds);
+}
+
+// A load that was held (its decoder's message box closed) ends in ShowPage, which starts the
+// countdown itself once the picture is shown.
+void CAlbumViewerDlg::OnPagesReleased() {
+    if (m_bLoading || !AutoAdvanceRuns()) return;
+    RestartAutoAdvance();
+    SetWindowText(PageTitle(TRUE));
+}
 
 void CAlbumViewerDlg::OnNext() {
     if (!CanTurnPage()) return;
@@ -131,7 +140,7 @@ void CAlbumViewerDlg::OnTimer(UINT_PTR nIDEvent) {
     switch (nIDEvent) {
     case kAdvanceTimer:
         // The countdown starts again from the turn, even when the turn does nothing (at an end,
-        // or held by a load or the context menu).
+        // or held by a load, a menu or a dialog).
         RestartAutoAdvance();
         Advance();
         break;

@@ -53,6 +53,14 @@ public:
     int GetNextItem(int nItem, int nFlags) const;
     // LVM_GETSTRINGWIDTHW: the width of text in pixels in the list's font (the headers' too).
     int GetStringWidth(const CString& text) const;
+    // LVM_GETCOLUMNWIDTH: a column's width in pixels (0 when there is no such column).
+    int GetColumnWidth(int nCol) const {
+        return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(nCol), 0));
+    }
+    // LVM_SETCOLUMNWIDTH: a width in pixels, or LVSCW_AUTOSIZE (as wide as its widest text).
+    BOOL SetColumnWidth(int nCol, int cx) {
+        return static_cast<BOOL>(Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nCol), MAKELPARAM(cx, 0)));
+    }
     // LVM_GETHEADER: the header control above the columns.
     HWND GetHeaderCtrl() const { return reinterpret_cast<HWND>(Send(LVM_GETHEADER, 0, 0)); }
 

@@ -239,6 +239,21 @@ POINT CRemoteList::RowPoint(int nRow) const {
     return {item.left + 10, (item.top + item.bottom) / 2};
 }
 
+POINT CRemoteList::CellOnScreen(int nRow, int nColumn) const {
+    RECT rect = {LVIR_LABEL, nColumn, 0, 0};
+    ::WriteProcessMemory(m_hProcess, m_pRemote, &rect, sizeof rect, nullptr);
+    Send(LVM_GETSUBITEMRECT, nRow, reinterpret_cast<LPARAM>(m_pRemote));
+    ::ReadProcessMemory(m_hProcess, m_pRemote, &rect, sizeof rect, nullptr);
+    POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ::ClientToScreen(m_hList, &point);
+    return point;
+}
+
+int CRemoteList::StringWidth(const std::wstring& text) const {
+    ::WriteProcessMemory(m_hProcess, m_pRemote + kTextOffset, text.c_str(), (text.size() + 1) * sizeof(wchar_t), nullptr);
+    return static_cast<int>(Send(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(m_pRemote + kTextOffset)));
+}
+
 TestPicture FixturePicture(const std::wstring& fileName, const std::wstring& fixture) {
     // ctest hands the folder over as a Unix path; Wine shows the Unix root as drive Z.
     wchar_t folder[MAX_PATH] = L"";

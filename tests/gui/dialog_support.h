@@ -67,6 +67,10 @@ public:
     void Select(int nRow, bool bSelected) const;
     // The client-area point at the middle of a row's first column.
     POINT RowPoint(int nRow) const;
+    // The screen point at the middle of a row's text in a column.
+    POINT CellOnScreen(int nRow, int nColumn) const;
+    // The width of a text in the list's font (LVM_GETSTRINGWIDTH).
+    int StringWidth(const std::wstring& text) const;
 
 private:
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;

@@ -50,6 +50,14 @@ std::wstring DropList(const std::wstring& folder) {
     return list;
 }
 
+// A row's name on the screen (past its thumbnail).
+POINT RowOnScreen(const CViewer& maker, const CRemoteList& list, int nRow) {
+    POINT point = list.RowPoint(nRow);
+    point.x += 60;
+    ::ClientToScreen(Control(maker, IDC_PICTURE_LIST), &point);
+    return point;
+}
+
 // Explorer's drop of files on the maker's window (the probe builds the shell's DROPFILES block).
 void DropFiles(const CViewer& maker, const std::wstring& list, const std::vector<std::wstring>& paths) {
     std::string text;
@@ -58,10 +66,15 @@ void DropFiles(const CViewer& maker, const std::wstring& list, const std::vector
     ::PostMessageW(maker.m_hWnd, ::RegisterWindowMessageW(L"AlbumMakerProbe.Drop"), 40, 40);
 }
 
-// Waits until the list holds n rows; returns how many it holds.
+// Waits until the list holds n rows, every one checked; returns how many it holds.
 int WaitRows(const CRemoteList& list, int n, DWORD ms = 20000) {
     DWORD start = ::GetTickCount();
-    while (list.Count() != n && ::GetTickCount() - start < ms) ::Sleep(50);
+    auto checking = [&list] {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Text(i, 3) == L"確認中...") return true;
+        return false;
+    };
+    while ((list.Count() != n || checking()) && ::GetTickCount() - start < ms) ::Sleep(50);
     return list.Count();
 }
 
@@ -104,6 +117,51 @@ std::vector<BYTE> Block(const std::wstring& exe, UINT nID) {
     return bytes;
 }
 
+struct FindOther { DWORD except; int width, height; HWND found; };
+
+BOOL CALLBACK FindViewerOfSize(HWND hWnd, LPARAM lParam) {
+    auto* find = reinterpret_cast<FindOther*>(lParam);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hWnd, &process);
+    wchar_t name[16] = L"";
+    ::GetClassNameW(hWnd, name, 16);
+    RECT client = {};
+    ::GetClientRect(hWnd, &client);
+    if (process == find->except || process == ::GetCurrentProcessId() || !::IsWindowVisible(hWnd) ||
+        std::wstring(name) != L"#32770" || client.right != find->width || client.bottom != find->height)
+        return TRUE;
+    find->found = hWnd;
+    return FALSE;
+}
+
+// A viewer's window of another process whose client area is width x height, within 20 s.
+HWND WaitForViewerOfSize(const CViewer& maker, int width, int height) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(maker.m_hWnd, &process);
+    FindOther find = {process, width, height, nullptr};
+    for (int i = 0; i < 400 && !find.found; ++i) {
+        ::EnumWindows(FindViewerOfSize, reinterpret_cast<LPARAM>(&find));
+        if (!find.found) ::Sleep(50);
+    }
+    return find.found;
+}
+
+// A value the maker keeps under HKCU\Software\AlbumViewer\AlbumMaker, as text; empty when none.
+std::wstring MakerValue(const wchar_t* name) {
+    HKEY hKey = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\AlbumViewer\\AlbumMaker", 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return std::wstring();
+    BYTE data[1024] = {};
+    DWORD type = 0, size = sizeof(data) - sizeof(wchar_t);
+    std::wstring value;
+    if (::RegQueryValueExW(hKey, name, nullptr, &type, data, &size) == ERROR_SUCCESS) {
+        if (type == REG_SZ) value = reinterpret_cast<const wchar_t*>(data);
+        if (type == REG_DWORD) value = std::to_wstring(*reinterpret_cast<const DWORD*>(data));
+    }
+    ::RegCloseKey(hKey);
+    return value;
+}
+
 TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     const std::wstring dir = TestDir(), input = dir + L"\\input";
     ::CreateDirectoryW(input.c_str(), nullptr);
@@ -122,9 +180,8 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     ASSERT_EQ(WaitRows(list, 4), 4);
     EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"a", L"broken", L"b", L"c"}));
     EXPECT_EQ(list.Row(0, 4), (std::vector<std::wstring>{L"a", L"40 x 30", L"3,654", L"OK"}));
-    // The broken picture says why in its row; the others are fine.
-    EXPECT_NE(list.Text(1, 3), L"OK");
-    EXPECT_FALSE(list.Text(1, 3).empty());
+    // The broken picture says why in its row, in Japanese; the others are fine.
+    EXPECT_NE(list.Text(1, 3).find(L"この BMP には対応していません"), std::wstring::npos) << Utf8(list.Text(1, 3));
     EXPECT_EQ(list.Text(3, 3), L"OK");
 
     // c moves up past b, by a click on its row and one on 上へ.
@@ -145,7 +202,7 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     // With the broken picture listed nothing is written.
     std::wstring message = MakeThroughSaveDialog(maker, "album1");
     EXPECT_NE(message.find(L"作成できませんでした"), std::wstring::npos) << Utf8(message);
-    EXPECT_NE(message.find(L"broken.bmp"), std::wstring::npos) << Utf8(message);
+    EXPECT_NE(message.find(L"broken.bmp: この BMP"), std::wstring::npos) << Utf8(message);
     EXPECT_FALSE(FileExists(input + L"\\album1.exe"));
 
     // Removed, the album is made where the pictures are, under the typed name with .exe.
@@ -157,8 +214,19 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     EXPECT_NE(message.find(L"作成しました"), std::wstring::npos) << Utf8(message);
     EXPECT_NE(message.find(album), std::wstring::npos) << Utf8(message);
     ASSERT_TRUE(FileExists(album));
+
+    // 試写 starts the album from a file of its own: the viewer's window at the first picture's size.
+    ClickControl(maker, IDC_PREVIEW);
+    HWND hPreview = WaitForViewerOfSize(maker, 40, 30);
+    EXPECT_NE(hPreview, nullptr) << "no preview";
+    if (hPreview) ::PostMessageW(hPreview, WM_CLOSE, 0, 0);
+
+    // Closed, it remembers its size and the last folder.
+    const RECT window = maker.Window();
     ::PostMessageW(maker.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(maker.WaitExit(10000));
+    EXPECT_EQ(MakerValue(L"LastFolder"), input);
+    EXPECT_EQ(MakerValue(L"WindowWidth"), std::to_wstring(Width(window)));
 
     // album-pack with the same choices writes the same blocks.
     const std::wstring blocks = dir + L"\\blocks";
@@ -193,6 +261,21 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     EXPECT_EQ(::SendMessageW(Control(again, IDC_MENU_BAR), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(WindowText(Control(again, IDC_ADVANCE)), L"8 秒");
     EXPECT_EQ(WindowText(Control(again, IDC_COMMENT_TITLE)), L"summer");
+    EXPECT_EQ(Width(again.Window()), Width(window));
+
+    // Sorted by name, and the first picture turned right: 30 wide, 40 high.
+    ClickControl(again, IDC_SORT_NAME);
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    ClickRow(again, listAgain, 0);
+    ClickControl(again, IDC_TURN_RIGHT);
+    ASSERT_EQ(WaitRows(listAgain, 3), 3);
+    EXPECT_EQ(listAgain.Text(0, 1), L"30 x 40");
+    EXPECT_EQ(listAgain.Text(0, 3), L"OK");
+
+    // c dragged with the mouse onto the first row goes before it.
+    MouseDrag(RowOnScreen(again, listAgain, 2), RowOnScreen(again, listAgain, 0));
+    ::Sleep(200);
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"c", L"a", L"b"}));
     ::PostMessageW(again.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(again.WaitExit(10000));
 }

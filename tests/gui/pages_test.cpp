@@ -1,4 +1,5 @@
-// Page commands in each wrap mode, a picture that fails to load, and page numbers with commas.
+// Page commands, keys and the wheel in each wrap mode, a picture that fails to load, and page
+// numbers with commas.
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
@@ -72,6 +73,92 @@ TEST(Pages, CommandsInEachWrapMode) {
             EXPECT_EQ(Width(client), kSizes[page].cx);
             EXPECT_EQ(Height(client), kSizes[page].cy);
         }
+    }
+}
+
+// Real keys and wheel turns, as a person's keyboard and mouse send them, turn the pages exactly as
+// the page commands do: next and previous by the wrap mode, to the first and last page, the pause
+// on the last page in wrap mode 2 (no countdown there). A wheel's turn counts in notches; parts of
+// one from a high-resolution wheel add up, and turning back starts counting afresh. Enter does
+// nothing, Esc ends the viewer.
+TEST(Pages, KeysAndTheWheelInEachWrapMode) {
+    struct Input {
+        const char* what;
+        WORD vk;      // a key, or
+        int nWheel;   // a turn of the wheel over the picture
+        const wchar_t* title;  // afterwards
+    };
+    struct Session {
+        const wchar_t* wrapMode;
+        const wchar_t* advance;
+        std::vector<Input> inputs;
+    };
+    const Session sessions[] = {
+        {L"1", L"0",
+         {{"Right", VK_RIGHT, 0, L"2/3 b"}, {"Down", VK_DOWN, 0, L"3/3 c"}, {"Right at the end", VK_RIGHT, 0, L"1/3 a"},
+          {"End", VK_END, 0, L"3/3 c"}, {"Down at the end", VK_DOWN, 0, L"1/3 a"}, {"End", VK_END, 0, L"3/3 c"},
+          {"Space at the end", VK_SPACE, 0, L"1/3 a"}, {"End", VK_END, 0, L"3/3 c"},
+          {"PageDown at the end", VK_NEXT, 0, L"1/3 a"}, {"Space", VK_SPACE, 0, L"2/3 b"},
+          {"PageDown", VK_NEXT, 0, L"3/3 c"}, {"End on the last page", VK_END, 0, L"3/3 c"},
+          {"Home", VK_HOME, 0, L"1/3 a"}, {"Left at the start", VK_LEFT, 0, L"3/3 c"}, {"Home", VK_HOME, 0, L"1/3 a"},
+          {"Up at the start", VK_UP, 0, L"3/3 c"}, {"Home", VK_HOME, 0, L"1/3 a"},
+          {"Backspace at the start", VK_BACK, 0, L"3/3 c"}, {"Home", VK_HOME, 0, L"1/3 a"},
+          {"PageUp at the start", VK_PRIOR, 0, L"3/3 c"}, {"Left", VK_LEFT, 0, L"2/3 b"}, {"Up", VK_UP, 0, L"1/3 a"},
+          {"End", VK_END, 0, L"3/3 c"}, {"Backspace", VK_BACK, 0, L"2/3 b"}, {"PageUp", VK_PRIOR, 0, L"1/3 a"},
+          {"Home on page 1", VK_HOME, 0, L"1/3 a"}, {"Enter", VK_RETURN, 0, L"1/3 a"},
+          {"a notch towards the person", 0, -WHEEL_DELTA, L"2/3 b"}, {"half a notch", 0, -WHEEL_DELTA / 2, L"2/3 b"},
+          {"the other half", 0, -WHEEL_DELTA / 2, L"3/3 c"}, {"a notch at the end", 0, -WHEEL_DELTA, L"1/3 a"},
+          {"a notch away at the start", 0, WHEEL_DELTA, L"3/3 c"}, {"a third of a notch away", 0, WHEEL_DELTA / 3, L"3/3 c"},
+          {"two thirds", 0, WHEEL_DELTA / 3, L"3/3 c"}, {"a whole notch", 0, WHEEL_DELTA / 3, L"2/3 b"},
+          {"half a notch back", 0, -WHEEL_DELTA / 2, L"2/3 b"}, {"half a notch away again", 0, WHEEL_DELTA / 2, L"2/3 b"},
+          {"the other half", 0, WHEEL_DELTA / 2, L"1/3 a"}, {"two notches at once", 0, -2 * WHEEL_DELTA, L"3/3 c"}}},
+        // Home before each key that stops at page 1: the countdown is then whole when it is read.
+        {L"2", L"100",
+         {{"Right", VK_RIGHT, 0, L"2/3 b 100秒"}, {"Down", VK_DOWN, 0, L"3/3 c"}, {"Right at the end", VK_RIGHT, 0, L"3/3 c"},
+          {"Down at the end", VK_DOWN, 0, L"3/3 c"}, {"Space at the end", VK_SPACE, 0, L"3/3 c"},
+          {"PageDown at the end", VK_NEXT, 0, L"3/3 c"}, {"End on the last page", VK_END, 0, L"3/3 c"},
+          {"Home", VK_HOME, 0, L"1/3 a 100秒"}, {"Left at the start", VK_LEFT, 0, L"1/3 a 100秒"},
+          {"Home", VK_HOME, 0, L"1/3 a 100秒"}, {"Up at the start", VK_UP, 0, L"1/3 a 100秒"},
+          {"Home", VK_HOME, 0, L"1/3 a 100秒"}, {"Backspace at the start", VK_BACK, 0, L"1/3 a 100秒"},
+          {"Home", VK_HOME, 0, L"1/3 a 100秒"}, {"PageUp at the start", VK_PRIOR, 0, L"1/3 a 100秒"},
+          {"Space", VK_SPACE, 0, L"2/3 b 100秒"}, {"PageDown", VK_NEXT, 0, L"3/3 c"}, {"Left", VK_LEFT, 0, L"2/3 b 100秒"},
+          {"Up", VK_UP, 0, L"1/3 a 100秒"}, {"End", VK_END, 0, L"3/3 c"}, {"Backspace", VK_BACK, 0, L"2/3 b 100秒"},
+          {"PageUp", VK_PRIOR, 0, L"1/3 a 100秒"}, {"Enter", VK_RETURN, 0, L"1/3 a 100秒"},
+          {"a notch towards the person", 0, -WHEEL_DELTA, L"2/3 b 100秒"}, {"a notch", 0, -WHEEL_DELTA, L"3/3 c"},
+          {"a notch at the end", 0, -WHEEL_DELTA, L"3/3 c"}, {"a notch away", 0, WHEEL_DELTA, L"2/3 b 100秒"},
+          {"a notch away", 0, WHEEL_DELTA, L"1/3 a 100秒"}, {"a notch away at the start", 0, WHEEL_DELTA, L"1/3 a 100秒"}}},
+    };
+    std::wstring folder = TestDir();
+    for (const Session& session : sessions) {
+        SCOPED_TRACE("wrap mode " + Utf8(session.wrapMode));
+        std::wstring exe = PackAlbum(folder, Pictures(3), {L"--advance", session.advance, L"--wrap-mode", session.wrapMode},
+                                     ProbeExe());
+        ASSERT_FALSE(exe.empty());
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Start(exe));
+        size_t nInputs = 0;  // key and wheel messages the viewer has taken so far
+        for (const Input& input : session.inputs) {
+            SCOPED_TRACE(input.what);
+            if (input.vk) {
+                KeyPress(input.vk);
+                nInputs += 2;
+            } else {
+                RECT client = viewer.Client();
+                MouseWheel({(client.left + client.right) / 2, (client.top + client.bottom) / 2}, input.nWheel);
+                nInputs += 1;
+            }
+            std::vector<std::string> keys = viewer.WaitKeys(nInputs);
+            ASSERT_EQ(keys.size(), nInputs) << "the viewer did not take the input";
+            EXPECT_EQ(keys.back().compare(0, 3, input.vk ? "key" : "whe"), 0) << keys.back();
+            std::wstring title = viewer.Title();
+            EXPECT_EQ(title, input.title);
+            int page = title[0] - L'1';
+            RECT client = viewer.Client();
+            EXPECT_EQ(Width(client), kSizes[page].cx);
+            EXPECT_EQ(Height(client), kSizes[page].cy);
+        }
+        KeyPress(VK_ESCAPE);
+        EXPECT_TRUE(viewer.WaitExit(5000)) << "Esc did not end the viewer";
     }
 }
 

@@ -131,6 +131,74 @@ TEST(PictureList, NamedAlbumOnPageSevenAndJumps) {
     EXPECT_EQ(viewer.WaitTitle(L"5/12 p5", 5000), L"5/12 p5");
 }
 
+// Names of camera photos that differ only at their end show whole: the name column takes the
+// longest name's width, and the dialog widens for it on the work area; a name wider than the
+// screen leaves the dialog as wide as the work area and the list scrolling sideways, never cut.
+// A real double click on a name jumps to its row, and so does Enter after a real click on a name;
+// the keys then turn the viewer's pages again.
+TEST(PictureList, LongNamesWholeAndRowsChosenByTheirNames) {
+    struct Album {
+        const char* what;
+        std::vector<std::string> names;
+        bool bWiderThanTheScreen;
+    };
+    const Album albums[] = {
+        {"camera names",
+         {"PXL_20240812_101530123", "PXL_20240812_101530456", "PXL_20240812_101531789", "PXL_20240812_101532012",
+          "PXL_20240812_101533345"},
+         false},
+        {"a name wider than the screen", {"a", "b", std::string(200, 'W'), "d", "e"}, true},
+    };
+    RECT work = {};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    for (const Album& album : albums) {
+        SCOPED_TRACE(album.what);
+        std::vector<TestPicture> pictures = SmallPictures(5);
+        std::wstring exe = PackAlbum(TestDir(), pictures, {L"--advance", L"0"}, ViewerExe());
+        ASSERT_FALSE(exe.empty());
+        ASSERT_TRUE(ReplacePictureBlock(exe, album.names, pictures));
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Start(exe));
+        HWND hDlg = OpenList(viewer);
+        ASSERT_NE(hDlg, nullptr);
+        HWND hList = ::GetDlgItem(hDlg, kListId);
+        CRemoteList list(hList);
+        ASSERT_TRUE(list.IsOpen());
+        std::vector<int> widths;
+        ASSERT_EQ(list.Columns(nullptr, &widths).size(), 4u);
+        int nLongest = 0;
+        for (const std::string& name : album.names) nLongest = std::max(nLongest, list.StringWidth(Utf16(name)));
+        EXPECT_GT(widths[1], nLongest) << "a name is cut";
+        RECT window = {}, client = {};
+        ::GetWindowRect(hDlg, &window);
+        ::GetClientRect(hList, &client);
+        EXPECT_GE(window.left, work.left);
+        EXPECT_LE(window.right, work.right);
+        if (album.bWiderThanTheScreen) {
+            EXPECT_EQ(Width(window), Width(work));
+            EXPECT_NE(::GetWindowLongW(hList, GWL_STYLE) & WS_HSCROLL, 0) << "the list cannot show the rest";
+            continue;
+        }
+        EXPECT_LE(widths[0] + widths[1] + widths[2] + widths[3], client.right) << "the rows do not fit the list";
+
+        MouseDoubleClick(list.CellOnScreen(2, 1));
+        EXPECT_TRUE(Closes(hDlg)) << "the double click on a name did not jump";
+        EXPECT_EQ(viewer.WaitTitle(L"3/5 PXL_20240812_101531789", 5000), L"3/5 PXL_20240812_101531789");
+
+        hDlg = OpenList(viewer);
+        ASSERT_NE(hDlg, nullptr);
+        CRemoteList again(::GetDlgItem(hDlg, kListId));
+        MouseClick(again.CellOnScreen(4, 1));
+        EXPECT_EQ(again.Selected(), (std::vector<int>{4})) << "the click on a name did not choose its row";
+        KeyPress(VK_RETURN);
+        EXPECT_TRUE(Closes(hDlg)) << "Enter did not jump";
+        EXPECT_EQ(viewer.WaitTitle(L"5/5 PXL_20240812_101533345", 5000), L"5/5 PXL_20240812_101533345");
+        // The keys reach the viewer again once its dialog has closed.
+        KeyPress(VK_LEFT);
+        EXPECT_EQ(viewer.WaitTitle(L"4/5 PXL_20240812_101532012", 5000), L"4/5 PXL_20240812_101532012");
+    }
+}
+
 TEST(PictureList, ClosingWithoutAJump) {
     std::wstring exe = PackAlbum(TestDir(), SmallPictures(3), {L"--advance", L"0"}, ViewerExe());
     ASSERT_FALSE(exe.empty());

@@ -5,7 +5,8 @@
 //   - a posted "AlbumViewerProbe.Dump" message (wParam: a sequence number) writes the menu bar,
 //     the system menu and the current cursor;
 //   - a popup menu about to open (the context menu, tracked after WM_CONTEXTMENU) writes its
-//     items with their submenus and is closed again at once;
+//     items with their submenus, checked and greyed ones marked; opened for a WM_CONTEXTMENU
+//     the test posted it is closed again at once, opened by real input it stays for the keys;
 //   - "AlbumViewerProbe.Capture" reads the client area's pixels as this process sees them, and
 //     how the colours listed in ALBUM_PROBE_FILE.colours come out on this screen;
 //   - "AlbumViewerProbe.OtherPalette" plays another application that realizes a palette of its
@@ -13,7 +14,8 @@
 //   - "AlbumViewerProbe.Icon" (lParam: an icon handle of this process, as a message box's icon
 //     control gives it) names the system icon it is;
 //   - every left-button message the thread takes from its queue is noted, with the top-level
-//     window it went to, and listed in the dump (the test knows then that real input arrived).
+//     window it went to, and listed in the dump (the test knows then that real input arrived);
+//     so is every key and wheel message, with its key or delta.
 // The dump also counts palette messages, and how many halftone colours the system
 // palette holds. The viewer's own code is untouched.
 #include <windows.h>
@@ -34,6 +36,8 @@ int g_nPaletteChanged = 0;   // WM_PALETTECHANGED received
 HWND g_hOther = nullptr;     // the other application's window
 HPALETTE g_hOtherPalette = nullptr;
 std::string g_buttons;       // "  <down|up|dblclk> <top-level window>" lines
+bool g_bCloseMenu = false;   // the next popup was asked for by a posted WM_CONTEXTMENU
+std::string g_keys;          // "  <keydown|keyup|syskeydown|syskeyup> <vk>" and "  wheel <delta>" lines
 
 std::string Utf8(const wchar_t* text) {
     int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -44,14 +48,15 @@ std::string Utf8(const wchar_t* text) {
 }
 
 // One line per item: "<indent><id> <text>", "<indent>popup <text>" followed by its items one
-// level deeper, "<indent>-" for a separator.
-void DescribeMenu(HMENU hMenu, int nDepth, std::string& out) {
+// level deeper, "<indent>-" for a separator. With bStates a command's line ends in " checked"
+// and " greyed" when it is.
+void DescribeMenu(HMENU hMenu, int nDepth, std::string& out, bool bStates = false) {
     int nCount = ::GetMenuItemCount(hMenu);
     for (int i = 0; i < nCount; ++i) {
         wchar_t text[256] = L"";
         MENUITEMINFOW info = {};
         info.cbSize = sizeof(info);
-        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_STATE;
         info.dwTypeData = text;
         info.cch = 255;
         ::GetMenuItemInfoW(hMenu, static_cast<UINT>(i), TRUE, &info);
@@ -60,9 +65,12 @@ void DescribeMenu(HMENU hMenu, int nDepth, std::string& out) {
             out += "-\n";
         } else if (info.hSubMenu) {
             out += "popup " + Utf8(text) + "\n";
-            DescribeMenu(info.hSubMenu, nDepth + 1, out);
+            DescribeMenu(info.hSubMenu, nDepth + 1, out, bStates);
         } else {
-            out += std::to_string(info.wID) + " " + Utf8(text) + "\n";
+            out += std::to_string(info.wID) + " " + Utf8(text);
+            if (bStates && (info.fState & MFS_CHECKED)) out += " checked";
+            if (bStates && (info.fState & MFS_GRAYED)) out += " greyed";
+            out += "\n";
         }
     }
 }
@@ -202,6 +210,16 @@ const char* ButtonName(UINT message) {
     }
 }
 
+const char* KeyName(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN: return "keydown";
+    case WM_KEYUP: return "keyup";
+    case WM_SYSKEYDOWN: return "syskeydown";
+    case WM_SYSKEYUP: return "syskeyup";
+    default: return nullptr;
+    }
+}
+
 LRESULT CALLBACK GetMessageHook(int nCode, WPARAM wParam, LPARAM lParam) {
     const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
     if (nCode != HC_ACTION || wParam != PM_REMOVE) return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
@@ -209,6 +227,9 @@ LRESULT CALLBACK GetMessageHook(int nCode, WPARAM wParam, LPARAM lParam) {
         HWND hRoot = ::GetAncestor(pMsg->hwnd, GA_ROOT);
         g_buttons += std::string("  ") + button + " " + std::to_string(reinterpret_cast<uintptr_t>(hRoot)) + "\n";
     }
+    if (pMsg->message == WM_CONTEXTMENU) g_bCloseMenu = true;
+    if (const char* key = KeyName(pMsg->message)) g_keys += std::string("  ") + key + " " + std::to_string(pMsg->wParam) + "\n";
+    if (pMsg->message == WM_MOUSEWHEEL) g_keys += "  wheel " + std::to_string(GET_WHEEL_DELTA_WPARAM(pMsg->wParam)) + "\n";
     if (pMsg->message == g_nCaptureMessage) WriteReport(Capture(pMsg->hwnd, pMsg->wParam));
     if (pMsg->message == g_nOtherPaletteMessage) WriteReport(OtherPalette(pMsg->hwnd, pMsg->wParam));
     if (pMsg->message == g_nIconMessage)
@@ -222,6 +243,7 @@ LRESULT CALLBACK GetMessageHook(int nCode, WPARAM wParam, LPARAM lParam) {
         out += "palette-changed " + std::to_string(g_nPaletteChanged) + "\n";
         out += "halftone-in-system " + std::to_string(HalftoneColoursInSystemPalette(pMsg->hwnd)) + "\n";
         out += "buttons\n" + g_buttons;
+        out += "keys\n" + g_keys;
         out += "menubar\n";
         if (HMENU hMenu = ::GetMenu(pMsg->hwnd)) DescribeMenu(hMenu, 1, out);
         out += "sysmenu\n";
@@ -245,9 +267,10 @@ LRESULT CALLBACK CallWndHook(int nCode, WPARAM wParam, LPARAM lParam) {
     const CWPSTRUCT* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (nCode == HC_ACTION && pMsg->message == WM_INITMENUPOPUP && !HIWORD(pMsg->lParam)) {
         std::string out = "popup\n";
-        DescribeMenu(reinterpret_cast<HMENU>(pMsg->wParam), 1, out);
+        DescribeMenu(reinterpret_cast<HMENU>(pMsg->wParam), 1, out, true);
         WriteReport(out);
-        ::PostMessageW(pMsg->hwnd, WM_CANCELMODE, 0, 0);
+        if (g_bCloseMenu) ::PostMessageW(pMsg->hwnd, WM_CANCELMODE, 0, 0);
+        g_bCloseMenu = false;
     }
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }

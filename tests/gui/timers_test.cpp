@@ -1,11 +1,12 @@
 // Auto-advance: the countdown in the title, the page turns, the pause on the last page, what
-// holds the pages (a load under a decoder's message box, the open context menu), and the keys and
-// commands that end the viewer.
+// holds the pages (a load under a decoder's message box, the open context menu, the viewer's
+// dialogs and message boxes), and the keys and commands that end the viewer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "imaging/render.h"
+#include "res/resource.h"
 #include "tests/gui/dialog_support.h"
 
 namespace {
@@ -174,6 +175,66 @@ TEST(Timers, NoTurnUnderTheOpenContextMenu) {
     KeyPress(VK_ESCAPE);
     EXPECT_TRUE(WaitGone(menus[0], 3000) || !::IsWindowVisible(menus[0]));
     EXPECT_EQ(viewer.WaitTitle(L"3/3 c", 5000), L"3/3 c");
+}
+
+// Each dialog and message box of the viewer holds the pages while it is open, however many
+// periods pass, as the context menu does: what it shows is about the page under it. When it
+// closes (by a real key, as a person closes it) the countdown starts again from a whole period,
+// and the pages go on.
+TEST(Timers, NoTurnWhileADialogIsOpen) {
+    struct Dialog {
+        const char* what;
+        UINT nCommand;  // 0: opens by itself (at start, or after the one before)
+        const wchar_t* caption;
+        WORD vkClose;
+        DWORD dwOpenMs;  // more than a period: a turn falls due at least once
+        bool bAnotherFollows;
+    };
+    const Dialog dialogs[] = {
+        {"the comment box at start", 0, L"画像作者からのコメント", VK_RETURN, 4500, false},
+        {"the comment box", IDM_COMMENT, L"画像作者からのコメント", VK_ESCAPE, 2500, false},
+        {"the version box", IDM_ABOUT, L"パレトンのﾊﾞｰｼﾞｮﾝ情報", VK_RETURN, 2500, false},
+        {"the picture list", IDM_PICTURE_LIST, L"画像ファイル一覧", VK_ESCAPE, 2500, false},
+        {"the question before a file is replaced", IDM_RESTORE_THIS, L"ファイルの置き換え", VK_ESCAPE, 2500, true},
+        {"the message box after it", 0, L"パレトン", VK_RETURN, 2500, false},
+    };
+    std::vector<TestPicture> pictures;
+    const wchar_t* names[] = {L"a.bmp", L"b.bmp", L"c.bmp"};
+    for (int i = 0; i < 3; ++i) pictures.push_back(MakeBmp(names[i], 120, 90, i));
+    std::wstring folder = TestDir();
+    std::wstring exe = PackAlbumAlone(folder, pictures,
+                                      {L"--wrap-mode", L"1", L"--advance", L"2", L"--comment-at-start", L"on"}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    // The person's own files where restoring would write, whichever page is shown then.
+    const std::vector<BYTE> mine = {'m', 'i', 'n', 'e'};
+    for (const wchar_t* name : {L"a", L"b", L"c"}) ASSERT_TRUE(WriteFileBytes(folder + L"\\" + name + L".BMP", mine));
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    const wchar_t* pages[] = {L"1/3 a", L"2/3 b", L"3/3 c"};
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        HWND hDlg = d.nCommand ? OpenDialog(viewer, d.nCommand, d.caption) : WaitForDialog(viewer, d.caption);
+        ASSERT_NE(hDlg, nullptr);
+        std::wstring title = viewer.Title();
+        int page = title[0] - L'1';
+        ASSERT_TRUE(page >= 0 && page < 3) << Utf8(title);
+        const std::wstring shown = pages[page];
+        std::wstring turned;
+        for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < d.dwOpenMs && turned.empty(); ::Sleep(50)) {
+            title = viewer.Title();
+            if (title.compare(0, shown.size(), shown) != 0) turned = title;
+        }
+        EXPECT_EQ(turned, L"") << "the page turned under the dialog";
+        ASSERT_TRUE(::IsWindowVisible(hDlg));
+        KeyPress(d.vkClose);
+        ASSERT_TRUE(WaitGone(hDlg, 3000)) << "the key did not close it";
+        // Held for more than a period, the countdown shows one second left; closing gives it two.
+        EXPECT_EQ(viewer.WaitTitle(shown + L" 2秒", 500), shown + L" 2秒");
+        if (d.bAnotherFollows) continue;
+        const std::wstring next = std::wstring(pages[(page + 1) % 3]) + L" 2秒";
+        EXPECT_EQ(viewer.WaitTitle(next, 4000), next);
+    }
+    for (const wchar_t* name : {L"a", L"b", L"c"}) EXPECT_EQ(ReadFileBytes(folder + L"\\" + name + L".BMP"), mine);
 }
 
 TEST(Timers, EnterIsSwallowedEscAndExitEnd) {

@@ -1,23 +1,26 @@
-// album-render [--screen-bits 8|24|32] PICTURE OUT.bmp
+// album-render [--screen-bits 8|24|32] [--report-threads] PICTURE OUT.bmp
 //
 // Shows a picture file as the viewer would, into a BMP file: the viewer's display path with heap
 // memory in place of the DIB section, then the display bitmap cut to the picture's size in the
 // wallpaper file's layout. Message boxes go to stderr as "message: TEXT" lines.
 // Exit status: 0 when the viewer would show the picture, 1 when its loading would fail,
 // 2 for wrong arguments or files that cannot be read or written.
+// --report-threads: a line "decoding threads: N" on stderr, the threads the decoder's pool works
+// with in this process (one per core the process may run on).
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "framework/hooks.h"
+#include "framework/thread_pool.h"
 #include "imaging/bmp_writer.h"
 #include "imaging/render.h"
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: album-render [--screen-bits 8|24|32] PICTURE OUT.bmp\n");
+    std::fprintf(stderr, "usage: album-render [--screen-bits 8|24|32] [--report-threads] PICTURE OUT.bmp\n");
     return 2;
 }
 
@@ -63,6 +66,11 @@ int main(int argc, char** argv) {
         screenBits = std::stoi(bits);
         arg += 2;
     }
+    bool reportThreads = false;
+    if (arg < argc && std::strcmp(argv[arg], "--report-threads") == 0) {
+        reportThreads = true;
+        ++arg;
+    }
     if (argc - arg != 2) return Usage();
     const char* picture = argv[arg];
     const char* output = argv[arg + 1];
@@ -77,6 +85,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (reportThreads) std::fprintf(stderr, "decoding threads: %u\n", CThreadPool::Shared().Threads());
     RenderState state;
     state.nScreenBits = screenBits;
     AfxClearRecorded();

@@ -46,3 +46,22 @@ TEST(Hooks, RecordMessagesAndCaptionsWithoutABackend) {
     AfxClearRecorded();
     EXPECT_TRUE(AfxRecordedMessages().empty());
 }
+
+// A capture keeps what its thread asks to show, boxes and captions alike: a check through the
+// decoder on the album maker's thread retitles no window.
+TEST(Hooks, ACaptureKeepsMessagesAndCaptionsOfItsThread) {
+    AfxClearRecorded();
+    {
+        AfxMessageCapture capture;
+        AfxMessageBox(CString(L"このファイルは表示出来ません。"));
+        AfxSetMainWindowText(CString(L"Progressive復号中..."));
+        ASSERT_EQ(capture.Messages().size(), 1u);
+        ASSERT_EQ(capture.Captions().size(), 1u);
+        EXPECT_EQ(capture.Captions()[0], L"Progressive復号中...");
+    }
+    EXPECT_TRUE(AfxRecordedMessages().empty());
+    EXPECT_TRUE(AfxRecordedCaptions().empty());
+    AfxSetMainWindowText(CString(L"after"));
+    EXPECT_EQ(AfxRecordedCaptions().size(), 1u);
+    AfxClearRecorded();
+}

@@ -62,6 +62,30 @@ TEST(ThreadPool, TasksRunAtTheSameTime) {
     EXPECT_EQ(metAll.load(), 4);
 }
 
+// A call limited to n threads runs n tasks at once and never more, on a pool that has more.
+TEST(ThreadPool, LimitedCallsUseThatManyThreads) {
+    CThreadPool pool(5);
+    for (unsigned limit : {2u, 3u}) {
+        std::mutex m;
+        std::condition_variable cv;
+        unsigned running = 0, most = 0, started = 0;
+        auto task = [&](size_t) {
+            std::unique_lock<std::mutex> lock(m);
+            ++started;
+            ++running;
+            if (running > most) most = running;
+            cv.notify_all();
+            // The first `limit` tasks wait for each other; a pool that let more in would show it.
+            cv.wait_for(lock, std::chrono::seconds(20), [&] { return started >= limit; });
+            cv.wait_for(lock, std::chrono::milliseconds(20), [] { return false; });
+            --running;
+        };
+        pool.ForEach(12, task, limit);
+        EXPECT_EQ(most, limit);
+        EXPECT_EQ(started, 12u);
+    }
+}
+
 // A task may spread work of its own over the same pool: the waiting threads help, so nothing
 // waits for a thread that is itself waiting.
 TEST(ThreadPool, NestedCallsFinish) {

@@ -184,3 +184,34 @@ TEST(JpegBaseline, PiecesOfAScanDecodedApartGiveTheWalksPicture) {
         ExpectSameDecoding(DecodeJpeg(w.bytes(), false), reference, std::string(c.what) + ", every core");
     }
 }
+
+TEST(JpegBaseline, CostlyScansDecodeOnEveryCoreAsOnOne) {
+    // Scans whose guesses at a block start fail late or never meet the true blocks, data damaged
+    // at its first bit, and a flood of stuffed bytes: on every core, in the default pieces and in
+    // the smallest, the decoding is the one-thread reference's, for work bounded by the walk's.
+    struct Case {
+        const char* what;
+        Bytes file;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"one 16-bit code per table", LongCodesPicture(512, 512, false), 1},
+        {"one 16-bit code per table, damaged at the first bit", LongCodesPicture(512, 512, true), 0},
+        {"FF 00 x 1 M", StuffedFloodPicture(1024, 1024, size_t(1) << 20), 0},
+    };
+    for (const Case& c : cases) {
+        const Decoded reference = DecodeJpeg(c.file, true);
+        EXPECT_EQ(reference.result, c.result) << c.what;
+        for (const bool finest : {false, true}) {
+            const std::string what = std::string(c.what) + (finest ? ", finest" : "");
+            JpegSplitWork work;
+            JpegDecodeOptions options;
+            options.m_bFinestPieces = finest;
+            options.m_pSplitWork = &work;
+            ExpectSameDecoding(DecodeJpegWith(c.file, options), reference, what);
+            // The bound the split decoding keeps (baseline_split.cpp): all threads together
+            // decode at most 9 times the bits of the true blocks, plus 9 pieces.
+            EXPECT_LE(work.m_nDecodedBits, 9 * work.m_nTrueBits + 9 * work.m_nPieceBits) << what;
+        }
+    }
+}

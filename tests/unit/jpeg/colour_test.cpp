@@ -2,6 +2,8 @@
 // chroma sample covers each pixel, and scans of single components adjusting bytes in place.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "decode_helper.h"
 #include "jpeg/colour.h"
 
@@ -88,6 +90,69 @@ TEST(JpegColour, EachTermTruncatesTowardZeroAndProgressiveGreenIsOneDivision) {
                 EXPECT_EQ(b[j], cases[i].baseline[j]) << k.name << ", baseline, case " << i << ", byte " << j;
                 EXPECT_EQ(p[j], cases[i].progressive[j]) << k.name << ", progressive, case " << i << ", byte " << j;
             }
+        }
+    }
+}
+
+TEST(JpegColour, WholeMcuInOnePassGivesTheBytesOfTheBlockStages) {
+    // Samples near every clamping edge, wrapping products, and plain noise, for each shape the
+    // stages place: the one-pass store of each build against the Cb and then the Cr stage of the
+    // plain build, and the grey store against grey bytes made one by one. An MCU inside a larger
+    // buffer: the bytes around it stay as they were.
+    std::mt19937 random(7);
+    const int32_t edges[] = {0, -1, 1023, 1024, 261119, 261120, 261121, -261120, 32767 << 10, 32768 << 10,
+                             INT32_MAX, INT32_MIN, 1 << 21, -(1 << 21)};
+    auto sample = [&] {
+        const uint32_t pick = random() % 4;
+        if (pick == 0) return edges[random() % (sizeof edges / sizeof edges[0])];
+        if (pick == 1) return static_cast<int32_t>(random());
+        return static_cast<int32_t>(random() % 400000) - 70000;
+    };
+    const JpegMcuShape shapes[] = {{1, 1}, {2, 1}, {2, 2}};
+    for (const NamedKernels& k : BothKernels()) {
+        for (const JpegMcuShape shape : shapes) {
+            for (int round = 0; round < 50; ++round) {
+                int32_t luma[4][64], cb[64], cr[64], green[4][64];
+                for (auto& block : luma) std::generate(block, block + 64, sample);
+                std::generate(cb, cb + 64, sample);
+                std::generate(cr, cr + 64, sample);
+                const int width = 8 * shape.m_nMaxH, height = 8 * shape.m_nMaxV;
+                const int stride = 3 * width + 29;  // a wider picture: the MCU's neighbours around it
+                Bytes expected(size_t(stride) * (height + 2), 0x5C);
+                BYTE* top = expected.data() + size_t(height) * stride + 11;
+                Bytes ours = expected;
+                JpegStoreChromaBlock(2, cb, luma, green, shape, top, stride);
+                JpegStoreChromaBlock(3, cr, luma, green, shape, top, stride);
+                k.kernels.m_pStoreColourMcu(luma, cb, cr, shape, ours.data() + (top - expected.data()), stride);
+                ASSERT_EQ(ours, expected) << k.name << " " << shape.m_nMaxH << "x" << shape.m_nMaxV << " round " << round;
+
+                Bytes grey(expected.size(), 0x5C), oursGrey = grey;
+                BYTE* greyTop = grey.data() + (top - expected.data());
+                for (int r = 0; r < height; ++r) {
+                    for (int c = 0; c < width; ++c) {
+                        const BYTE v = JpegClamp(luma[(r / 8) * shape.m_nMaxH + c / 8][(r % 8) * 8 + c % 8]);
+                        std::fill(greyTop - r * stride + 3 * c, greyTop - r * stride + 3 * c + 3, v);
+                    }
+                }
+                k.kernels.m_pStoreGrayMcu(luma, shape, oursGrey.data() + (top - expected.data()), stride);
+                ASSERT_EQ(oursGrey, grey) << k.name << " grey " << shape.m_nMaxH << "x" << shape.m_nMaxV;
+            }
+        }
+    }
+}
+
+TEST(JpegColour, PartialGreenIsTheCbStagesOwn) {
+    std::mt19937 random(11);
+    for (const JpegMcuShape shape : {JpegMcuShape{1, 1}, JpegMcuShape{2, 1}, JpegMcuShape{2, 2}}) {
+        int32_t luma[4][64], cb[64], stage[4][64] = {}, made[4][64] = {};
+        for (auto& block : luma) std::generate(block, block + 64, [&] { return static_cast<int32_t>(random()); });
+        std::generate(cb, cb + 64, [&] { return static_cast<int32_t>(random()); });
+        Bytes pixels(size_t(24 * shape.m_nMaxH) * 8 * shape.m_nMaxV, 0);
+        JpegStoreChromaBlock(2, cb, luma, stage, shape, pixels.data() + pixels.size() - 24 * shape.m_nMaxH,
+                             24 * shape.m_nMaxH);
+        JpegGreenPartial(cb, luma, shape, made);
+        for (int b = 0; b < shape.m_nMaxH * shape.m_nMaxV; ++b) {
+            EXPECT_TRUE(std::equal(made[b], made[b] + 64, stage[b])) << shape.m_nMaxH << "x" << shape.m_nMaxV << " block " << b;
         }
     }
 }

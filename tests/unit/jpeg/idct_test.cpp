@@ -92,6 +92,30 @@ TEST(JpegIdct, GivesTheExactIntegersOfTheFixedPointTransform) {
     }
 }
 
+TEST(JpegIdct, SparseBlocksGiveTheIntegersOfTheWholeTransform) {
+    // Blocks that end before zig-zag index kSparseEnd, with values up to the wrapping range, in
+    // each build's shortcut against the plain transform of all eight columns.
+    std::mt19937 random(3);
+    int32_t quant[64];
+    for (int32_t& q : quant) q = static_cast<int32_t>(random() % 4000) + 1;
+    for (int round = 0; round < 200; ++round) {
+        int32_t coef[64] = {};
+        const int end = 2 + round % (kSparseEnd - 1);
+        for (int k = 0; k < end; ++k) {
+            const uint32_t pick = random() % 3;
+            coef[kZigzag[k]] = pick == 0 ? 0 : pick == 1 ? static_cast<int32_t>(random() % 2047) - 1023
+                                                          : static_cast<int32_t>(random());
+        }
+        int32_t expected[64];
+        JpegInverseDct(coef, quant, 8, 131072, expected);
+        for (const NamedKernels& k : BothKernels()) {
+            int32_t out[64];
+            k.kernels.m_pInverseDctSparse(coef, quant, 131072, out);
+            for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", round " << round << ", sample " << i;
+        }
+    }
+}
+
 // Quantisers above 255 (16-bit DQT tables, as libjpeg writes below quality 25): a coefficient of
 // 1 times 65535 passes 32 bits inside the transform. Each frame that can carry them (baseline,
 // extended sequential, progressive, and a frame kept whole in planes) must give what the block

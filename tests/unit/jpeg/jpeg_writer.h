@@ -82,3 +82,22 @@ Bytes GreyBaseline(int width, int height, int q, const std::vector<ZigzagBlock>&
 
 // A grey baseline file whose blocks (raster order) have the given DC values and no AC.
 Bytes GreyDcPicture(int width, int height, int q, const std::vector<int>& dc, int restartInterval = 0);
+
+// Files made to cost a decoder more than their size suggests (the decoder's tests and the bench's
+// hostile table). A grey baseline frame whose tables hold one 16-bit code each (sixteen zero
+// bits): DC symbol 0, AC symbol 0x01 (a coefficient of size 1). Every block holds all 63 AC
+// coefficients, the last +1 and the others -1, so the data is zero bits but one a block:
+// started at a wrong bit, a decoding runs up to a block before that bit lands inside a code.
+// damagedAtFirstBit: the data's first bit set, which no code starts with.
+Bytes LongCodesPicture(int width, int height, bool damagedAtFirstBit);
+// A grey baseline frame whose scan is `pairs` stuffed FF bytes: no block decodes.
+Bytes StuffedFloodPicture(int width, int height, size_t pairs);
+// A progressive CMYK frame of size x size with nothing in it but the most scans a legal script
+// has: a DC scan, then for each component every band 1 .. 63 on its own in `levels` bit levels (a
+// first scan and levels - 1 refinements), each scan's blocks one end-of-band run.
+Bytes ManyScansPicture(int size, int levels);
+// A progressive CMYK frame of size x size whose file ends after its first scan's header: no data.
+Bytes HugeEmptyFrame(int size);
+// A small grey baseline picture (its blocks all DC 0) after `segments` DHT segments, each of
+// four tables of 162 codes.
+Bytes DhtFloodPicture(int segments);

@@ -1,6 +1,7 @@
 // album-render as a program: arguments and exit status, the output file's layout, and whole
 // pictures against ImageMagick's reading of the same files.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -392,4 +393,93 @@ TEST(AlbumRender, DecoderMessagesGoToStderr) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("message: このファイルは表示出来ません。\n"), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(out));
+}
+
+// The decoder's pool has one thread per core the process may run on: pinned to one core by
+// taskset, the decode runs on the caller alone; on two, on two threads; unpinned, on as many as
+// this test may use. The picture is the same on each.
+TEST(AlbumRender, DecodingThreadsFollowTheCoresTheProcessMayUse) {
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (CPU_ISSET(c, &set)) cores.push_back(c);
+    }
+    ASSERT_FALSE(cores.empty());
+    if (std::system("command -v taskset >/dev/null 2>&1") != 0) GTEST_SKIP() << "taskset is not installed";
+    const std::string picture = Temp("threads.jpg"), out = Temp("threads_out.bmp");
+    WriteWholeFile(picture, Photo());
+    struct Case {
+        std::string pin;  // taskset's core list, or empty for none
+        size_t threads;
+    };
+    std::vector<Case> cases = {{std::to_string(cores[0]), 1}, {"", cores.size()}};
+    if (cores.size() >= 2) {
+        cases.push_back({std::to_string(cores[0]) + "," + std::to_string(cores.back()), 2});
+    } else {
+        std::printf("this test may use one core only: the two-core case cannot run\n");
+    }
+    std::vector<BYTE> first;
+    for (const Case& c : cases) {
+        const std::string pin = c.pin.empty() ? "" : "taskset -c " + c.pin + " ";
+        const Outcome run = Shell(pin + Bin() + " --report-threads '" + picture + "' '" + out + "'");
+        ASSERT_EQ(run.status, 0) << pin << run.err;
+        EXPECT_EQ(run.err, "decoding threads: " + std::to_string(c.threads) + "\n") << pin;
+        const std::vector<BYTE> bmp = ReadWholeFile(out);
+        ASSERT_FALSE(bmp.empty());
+        if (first.empty()) first = bmp;
+        EXPECT_TRUE(bmp == first) << pin << ": another picture";
+    }
+    EXPECT_EQ(Render("--report-threads").status, 2);
+}
+
+// Under an address-space limit album-render shows the right picture or fails cleanly (exit 1,
+// with the message the viewer shows), never aborts and never passes off a picture the decode
+// could not finish as the file's: every allocation of the decode is checked, and a pool whose
+// threads cannot all start works with those that did. Pictures: a tiny one (the pool starts at
+// its first scan), one large enough for the baseline scan's split decoding and the progressive
+// scans side by side, that baseline file with 16 MB of stuffed FF bytes at the start of its scan,
+// and CMYK frames (kept whole in planes) whose planes do not fit under the lower limits.
+TEST(AlbumRender, AddressSpaceLimitsGiveThePictureOrACleanFailure) {
+    if (std::system("command -v prlimit >/dev/null 2>&1") != 0) GTEST_SKIP() << "prlimit is not installed";
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const std::string tiny = Temp("limit_tiny.jpg"), base = Temp("limit_base.jpg"), prog = Temp("limit_prog.jpg"),
+                      flood = Temp("limit_flood.jpg"), cmyk = Temp("limit_cmyk.jpg"),
+                      cmykProg = Temp("limit_cmyk_prog.jpg");
+    ASSERT_EQ(Shell("convert -size 37x21 -seed 3 plasma: -quality 90 " + tiny).status, 0);
+    ASSERT_EQ(Shell("convert -size 1024x1024 -seed 3 plasma: -quality 90 -sampling-factor 2x2 " + base).status, 0);
+    ASSERT_EQ(Shell("convert " + base + " -interlace JPEG " + prog).status, 0);
+    ASSERT_EQ(Shell("convert -size 4096x4096 -seed 5 plasma: -colorspace CMYK -quality 50 " + cmyk).status, 0);
+    ASSERT_EQ(Shell("convert " + cmyk + " -interlace JPEG " + cmykProg).status, 0);
+    std::vector<BYTE> bytes = ReadWholeFile(base);
+    size_t sos = 0;
+    for (size_t i = 2; i + 4 < bytes.size() && !sos; ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) sos = i + 2 + (size_t(bytes[i + 2]) << 8 | bytes[i + 3]);
+    }
+    ASSERT_NE(sos, 0u);
+    std::vector<BYTE> stuffed(size_t(16) << 20);
+    for (size_t i = 0; i < stuffed.size(); i += 2) stuffed[i] = 0xFF;
+    bytes.insert(bytes.begin() + std::ptrdiff_t(sos), stuffed.begin(), stuffed.end());
+    ASSERT_TRUE(WriteWholeFile(flood, bytes));
+
+    for (const std::string& picture : {tiny, base, prog, flood, cmyk, cmykProg}) {
+        const std::string free = picture + ".bmp", limited = picture + ".limited.bmp";
+        const Outcome unlimited = Render(picture + " " + free);
+        ASSERT_LE(unlimited.status, 1) << picture << ": " << unlimited.err;
+        // In MiB (prlimit's own suffixes crash the prlimit of some distributions).
+        for (const int mib : {64, 100, 200, 500}) {
+            const std::string limit = std::to_string(mib) + " MiB";
+            std::remove(limited.c_str());
+            const Outcome run = Shell("prlimit --as=" + std::to_string(uint64_t(mib) << 20) + " " + Bin() + " " + picture +
+                                      " " + limited);
+            ASSERT_LE(run.status, 1) << picture << " under " << limit << ": " << run.err;
+            if (run.status == 0) {
+                EXPECT_EQ(unlimited.status, 0) << picture << " under " << limit;
+                EXPECT_TRUE(ReadWholeFile(limited) == ReadWholeFile(free)) << picture << " under " << limit;
+            } else {
+                EXPECT_NE(run.err.find("message: "), std::string::npos) << picture << " under " << limit << ": " << run.err;
+                EXPECT_FALSE(Exists(limited)) << picture << " under " << limit;
+            }
+        }
+    }
 }

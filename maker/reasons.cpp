@@ -1,0 +1,93 @@
+#include "maker/reasons.h"
+
+#include <vector>
+
+namespace {
+
+// An English reason with {} for each part it quotes, and its Japanese form with {1}, {2}, ...
+struct Translation { const char* english; const char* japanese; };
+const Translation kTranslations[] = {
+    {"the viewer reads BMP and JPEG files only, and this is neither", "BMP でも JPEG でもありません"},
+    {"the viewer cannot read its JPEG headers", "JPEG のヘッダーを読めません"},
+    {"the viewer does not read its BMP headers (their size, the picture's size, its bit depth or compression)",
+     "この BMP には対応していません (ヘッダー、画像の大きさ、色数または圧縮)"},
+    {"the viewer cannot make its palette", "パレットを作れません"},
+    {"the viewer cannot make a bitmap of its size ({})", "この大きさ ({1}) のビットマップを作れません"},
+    {"its decode stops before any of the picture is decoded", "復号が始まる前に止まります"},
+    {"its decode breaks off before the end of the picture", "画像の途中で復号が止まります"},
+    {"its pixels are cut short, or compressed in a way the viewer does not expand",
+     "画素が足りないか、対応していない圧縮です"},
+    {"the viewer says \"{}\"", "ビューアの表示:「{1}」"},
+    {"cannot be read", "読めません"},
+    {"empty picture", "空のファイルです"},
+    {"picture larger than 4 GiB", "4 GiB を超えています"},
+    {"cannot make its fitted JPEG", "画面に合わせた JPEG を作れません"},
+    {"the viewer would not show its fitted JPEG: {}", "画面に合わせた JPEG を表示できません: {1}"},
+    {"the picture's name has no Shift_JIS form for \"{}\" ({}) in \"{}\"", "名前の「{1}」({2}) は保存できません (Shift_JIS にない文字)"},
+    {"the title has no Shift_JIS form for \"{}\" ({}) in \"{}\"", "アルバム名の「{1}」({2}) は保存できません (Shift_JIS にない文字)"},
+    {"the comment title has no Shift_JIS form for \"{}\" ({}) in \"{}\"", "一言の見出しの「{1}」({2}) は保存できません (Shift_JIS にない文字)"},
+    {"the comment has no Shift_JIS form for \"{}\" ({}) in \"{}\"", "ちょっと一言の「{1}」({2}) は保存できません (Shift_JIS にない文字)"},
+    {"the picture's name is longer than 259 Shift_JIS bytes", "名前が長すぎます (Shift_JIS で 259 バイトまで)"},
+    {"the viewer cannot restore it as \"{}\" (a device name such as CON, a character Windows does not allow, or a "
+     "name ending in a dot or space)",
+     "「{1}」としては復元できません (CON などの装置名、Windows で使えない文字、末尾の点や空白)"},
+    {"restored as \"{}\", as {} is", "{2} と同じ「{1}」として復元されます"},
+};
+
+// The parts of text quoted where pattern has {}; false when text does not have the pattern's form.
+bool Match(const std::string& pattern, const std::string& text, std::vector<std::string>& parts) {
+    std::vector<std::string> literals;
+    for (size_t at = 0;;) {
+        size_t hole = pattern.find("{}", at);
+        literals.push_back(pattern.substr(at, hole == std::string::npos ? std::string::npos : hole - at));
+        if (hole == std::string::npos) break;
+        at = hole + 2;
+    }
+    if (literals.size() == 1) return text == pattern;
+    if (text.compare(0, literals[0].size(), literals[0]) != 0) return false;
+    size_t at = literals[0].size();
+    parts.clear();
+    for (size_t i = 1; i < literals.size(); ++i) {
+        const bool last = i + 1 == literals.size();
+        size_t next = last ? text.size() - literals[i].size() : text.find(literals[i], at);
+        if (literals[i].size() > text.size() || next == std::string::npos || next < at) return false;
+        if (last && text.compare(next, std::string::npos, literals[i]) != 0) return false;
+        parts.push_back(text.substr(at, next - at));
+        at = next + literals[i].size();
+    }
+    return true;
+}
+
+std::string Fill(const std::string& japanese, const std::vector<std::string>& parts) {
+    std::string out = japanese;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string hole = "{" + std::to_string(i + 1) + "}";
+        for (size_t at = out.find(hole); at != std::string::npos; at = out.find(hole, at + parts[i].size()))
+            out.replace(at, hole.size(), parts[i]);
+    }
+    return out;
+}
+
+std::string One(const std::string& reason) {
+    std::vector<std::string> parts;
+    for (const Translation& t : kTranslations) {
+        if (!Match(t.english, reason, parts)) continue;
+        // A reason inside a reason (a fitted JPEG's) is told in Japanese too.
+        if (parts.size() == 1 && std::string(t.english).find(": {}") != std::string::npos) parts[0] = One(parts[0]);
+        return Fill(t.japanese, parts);
+    }
+    return reason;
+}
+
+}  // namespace
+
+std::string JapaneseReason(const std::string& reason) {
+    std::string out;
+    for (size_t at = 0; at <= reason.size();) {
+        size_t end = reason.find("; ", at);
+        if (end == std::string::npos) end = reason.size();
+        out += (out.empty() ? "" : "、") + One(reason.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
