@@ -67,7 +67,7 @@ void PreparePicture(const AlbumPicture& picture, const PrepareOptions& options, 
 // them. names[i] is empty where the viewer refuses the name; parts[i] is the name part it was
 // given (the picture's name, or the title with the picture's number).
 struct RestoredNames {
-    std::vector<CString> names, parts;
+    std::vector<CString> names, parts, suffixes;  // suffixes: the extension the viewer adds
 };
 
 bool RestoreNames(const PackAlbum& album, RestoredNames& out) {
@@ -79,10 +79,12 @@ bool RestoreNames(const PackAlbum& album, RestoredNames& out) {
     if (!ParseAlbum(block139.data(), block139.size(), block138.data(), block138.size(), data)) return false;
     out.names.assign(data.nCount, CString());
     out.parts.assign(data.nCount, CString());
+    out.suffixes.assign(data.nCount, CString());
     for (UINT i = 0; i < data.nCount; ++i) {
         const AlbumEntry& entry = data.pEntries[i];
         out.parts[i] = EntryNamePart(data.bEntryNames, entry, data.strName, i + 1, data.nCount);
-        if (!ExportFileName(out.parts[i], FormatSuffix(entry.format), out.names[i])) out.names[i] = CString();
+        out.suffixes[i] = FormatSuffix(entry.format);
+        if (!ExportFileName(out.parts[i], out.suffixes[i], out.names[i])) out.names[i] = CString();
     }
     delete[] data.pEntries;
     return data.nCount == album.pictures.size();
@@ -238,7 +240,7 @@ std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const st
         pRestored->assign(count, std::string());
         if (RestoreNames(blocks, restored))
             for (size_t i = 0; i < count; ++i)
-                if (named[i].bOk) (*pRestored)[i] = restored.parts[i].ToUtf8();
+                if (named[i].bOk) (*pRestored)[i] = (restored.parts[i] + restored.suffixes[i]).ToUtf8();
     }
     std::vector<PackProblem> problems;
     CheckRestoreNames(album, blocks, named, problems);
