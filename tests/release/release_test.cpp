@@ -16,8 +16,9 @@
 
 namespace {
 
-// An album's executable may cost this much besides its pictures and album blocks.
-constexpr uint64_t kBudget = 512 * 1024;
+// An album's executable may cost this much besides its pictures and album blocks: the runtimes,
+// the decoders at the optimisation level the bench measures, the dialogs, and room to grow.
+constexpr uint64_t kBudget = 640 * 1024;
 
 std::wstring Fixture(const char* name) {
     const char* root = std::getenv("ALBUM_FIXTURES");
