@@ -11,24 +11,27 @@
 #include <string>
 #include <vector>
 
+#include "bench/peak_memory.h"
 #include "framework/thread_pool.h"
 #include "jpeg/jpeg.h"
 #include "tests/unit/jpeg/jpeg_writer.h"
 
 namespace {
 
-constexpr int kRuns = 3;
-
 struct Hostile {
     const char* m_pName;
     Bytes m_bytes;
+    int m_nRuns;  // decodes of each kind, the median taken
 };
 
 std::vector<Hostile> MakeHostile() {
     std::vector<Hostile> files;
-    files.push_back({"long-codes 1024x1024", LongCodesPicture(1024, 1024, false)});
-    files.push_back({"long-codes cut at bit 0", LongCodesPicture(2048, 2048, true)});
-    files.push_back({"FF 00 x 10 M", StuffedFloodPicture(4096, 4096, size_t(10) << 20)});
+    files.push_back({"long-codes 1024x1024", LongCodesPicture(1024, 1024, false), 3});
+    files.push_back({"long-codes cut at bit 0", LongCodesPicture(2048, 2048, true), 3});
+    files.push_back({"FF 00 x 10 M", StuffedFloodPicture(4096, 4096, size_t(10) << 20), 3});
+    files.push_back({"DHT x 1 MB", DhtFloodPicture(1464), 3});
+    files.push_back({"8192^2 CMYK, no data", HugeEmptyFrame(8192), 3});
+    files.push_back({"4096^2 CMYK, 3529 scans", ManyScansPicture(4096, 14), 1});
     return files;
 }
 
@@ -42,31 +45,42 @@ struct Timing {
     double m_wall, m_cpu;
     int32_t m_nResult;
     std::vector<BYTE> m_pixels;
+    size_t m_nPeak;
 };
 
-// The median of kRuns decodes, as the viewer decodes: probe, bitmap of the rounded size, decode.
-Timing Decode(const Bytes& file, unsigned threads) {
-    Timing t{0, 0, -1, {}};
+// The median of `runs` decodes, as the viewer decodes: probe, bitmap of the rounded size, decode;
+// and the peak of the resident set a decode adds (bitmap included).
+Timing Decode(const Bytes& file, unsigned threads, int runs) {
+    Timing t{0, 0, -1, {}, 0};
     JpegImageInfo probe{};
     if (!JpegReadHeader(file.data(), uint32_t(file.size()), &probe)) return t;
     const int32_t stride = int32_t(probe.m_nWidth * 3);
     std::vector<double> walls, cpus;
-    for (int run = 0; run < kRuns; ++run) {
-        std::vector<BYTE> bits(size_t(probe.m_nWidth) * probe.m_nHeight * 3, 0);
-        JpegDecodeOptions options;
-        options.m_nThreads = threads;
-        JpegImageInfo info{};
-        const double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
-        t.m_nResult = JpegDecode(file.data(), uint32_t(file.size()), bits.data() + size_t(probe.m_nHeight - 1) * stride,
-                                 stride, &info, options);
-        walls.push_back(Seconds(CLOCK_MONOTONIC) - wall);
-        cpus.push_back(Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu);
+    for (int run = 0; run < runs; ++run) {
+        std::vector<BYTE> bits;
+        double wall = 0, cpu = 0;
+        const PeakMemory peak = MeasurePeakMemory([&] {
+            // Fresh pages, as a new DIB section: they count once the decode touches them.
+            bits.resize(size_t(probe.m_nWidth) * probe.m_nHeight * 3);
+            JpegDecodeOptions options;
+            options.m_nThreads = threads;
+            JpegImageInfo info{};
+            wall = Seconds(CLOCK_MONOTONIC);
+            cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+            t.m_nResult = JpegDecode(file.data(), uint32_t(file.size()),
+                                     bits.data() + size_t(probe.m_nHeight - 1) * stride, stride, &info, options);
+            wall = Seconds(CLOCK_MONOTONIC) - wall;
+            cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+        });
+        walls.push_back(wall);
+        cpus.push_back(cpu);
+        if (peak.m_bResidentKnown) t.m_nPeak = std::max(t.m_nPeak, peak.m_nResidentPeak);
         t.m_pixels.swap(bits);
     }
     std::sort(walls.begin(), walls.end());
     std::sort(cpus.begin(), cpus.end());
-    t.m_wall = walls[kRuns / 2];
-    t.m_cpu = cpus[kRuns / 2];
+    t.m_wall = walls[size_t(runs) / 2];
+    t.m_cpu = cpus[size_t(runs) / 2];
     return t;
 }
 
@@ -83,9 +97,9 @@ void PinAllThreads(const cpu_set_t& set) {
 
 // Every-core decoding on the one core the process is pinned to for the while: its threads
 // share that core, as on a machine where the others are busy.
-Timing DecodePinned(const Bytes& file) {
+Timing DecodePinned(const Bytes& file, int runs) {
     cpu_set_t all, one;
-    if (sched_getaffinity(0, sizeof all, &all) != 0) return Timing{0, 0, -1, {}};
+    if (sched_getaffinity(0, sizeof all, &all) != 0) return Timing{0, 0, -1, {}, 0};
     CPU_ZERO(&one);
     for (int c = 0; c < CPU_SETSIZE; ++c) {
         if (CPU_ISSET(c, &all)) {
@@ -94,7 +108,7 @@ Timing DecodePinned(const Bytes& file) {
         }
     }
     PinAllThreads(one);
-    Timing t = Decode(file, 0);
+    Timing t = Decode(file, 0, runs);
     PinAllThreads(all);
     return t;
 }
@@ -107,23 +121,25 @@ Timing DecodePinned(const Bytes& file) {
 int PrintHostileTable() {
     CThreadPool::Shared();
     const std::vector<Hostile> files = MakeHostile();
-    std::printf("\nHostile files: milliseconds, median of %d decodes; %u decoding threads\n", kRuns,
-                CThreadPool::Shared().Threads());
-    std::printf("%-24s %7s %9s %9s %9s %9s %9s %9s %7s %7s  %-6s %s\n", "file", "MB", "all wall", "all CPU",
-                "one wall", "one CPU", "pin wall", "pin CPU", "CPU x", "wall x", "pixels", "bound");
+    std::printf("\nHostile files: milliseconds, median of 3 decodes (1 for the slowest); peak MB the decode adds, "
+                "bitmap included; %u decoding threads\n", CThreadPool::Shared().Threads());
+    std::printf("%-26s %7s %9s %9s %9s %9s %9s %9s %7s %7s %7s %7s  %-6s %s\n", "file", "MB", "all wall", "all CPU",
+                "one wall", "one CPU", "pin wall", "pin CPU", "CPU x", "wall x", "all MB", "one MB", "pixels", "bound");
     int missed = 0;
     for (const Hostile& h : files) {
-        const Timing all = Decode(h.m_bytes, 0), one = Decode(h.m_bytes, 1), pinned = DecodePinned(h.m_bytes);
+        const Timing all = Decode(h.m_bytes, 0, h.m_nRuns), one = Decode(h.m_bytes, 1, h.m_nRuns),
+                     pinned = DecodePinned(h.m_bytes, h.m_nRuns);
         const bool same = all.m_nResult == one.m_nResult && pinned.m_nResult == one.m_nResult &&
                           all.m_pixels == one.m_pixels && pinned.m_pixels == one.m_pixels;
         const double cpuRatio = all.m_cpu / one.m_cpu, wallRatio = all.m_wall / one.m_wall;
         const bool within = all.m_cpu <= 8 * one.m_cpu + 0.01 && pinned.m_cpu <= 8 * one.m_cpu + 0.01 &&
                             all.m_wall <= 1.2 * one.m_wall + 0.002;
         if (!same || !within) ++missed;
-        std::printf("%-24s %7.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f  %-6s %s\n", h.m_pName,
+        std::printf("%-26s %7.2f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7.1f %7.1f  %-6s %s\n", h.m_pName,
                     double(h.m_bytes.size()) / 1e6, all.m_wall * 1e3, all.m_cpu * 1e3, one.m_wall * 1e3,
                     one.m_cpu * 1e3, pinned.m_wall * 1e3, pinned.m_cpu * 1e3, cpuRatio, wallRatio,
-                    same ? "same" : "DIFFER", within ? "met" : "MISSED");
+                    double(all.m_nPeak) / 1e6, double(one.m_nPeak) / 1e6, same ? "same" : "DIFFER",
+                    within ? "met" : "MISSED");
     }
     return missed;
 }

@@ -1,5 +1,6 @@
 #include "bench/imaging_bench.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "imaging/halftone.h"
 #include "imaging/rle.h"
+#include "imaging/scale.h"
 
 namespace {
 
@@ -105,6 +107,63 @@ void BenchDither(benchmark::State& state, const BenchBmp* bmp, unsigned threads)
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The client area a picture gets on a 1024x768 screen with a caption and frame: the viewer's
+// scaled copy of a picture larger than that, made once for each page.
+constexpr uint32_t kScreenRoomWidth = 1018, kScreenRoomHeight = 740;
+
+struct ScaledPicture {
+    DibInfo bmi = {};
+    uint32_t width = 0, height = 0, stride = 0;
+};
+
+ScaledPicture ScaledFor(const BenchBmp& bmp) {
+    ScaledPicture s;
+    s.bmi.bmiHeader = {40, bmp.m_nWidth, bmp.m_nHeight, 1, 24, 0, 0, 0, 0, 0, 0};
+    ScaledSize(uint32_t(bmp.m_nWidth), uint32_t(bmp.m_nHeight), kScreenRoomWidth, kScreenRoomHeight, &s.width,
+               &s.height);
+    s.stride = (3 * s.width + 3) & ~3u;
+    return s;
+}
+
+// threads: 1 for one thread, 0 for every core of the process's pool.
+bool ScaleDown(const BenchBmp& bmp, const ScaledPicture& s, BYTE* out, unsigned threads) {
+    return ScaleDownDib(s.bmi, bmp.Pixels(), uint32_t(bmp.Stride()), uint32_t(bmp.m_nHeight), uint32_t(bmp.m_nWidth),
+                        uint32_t(bmp.m_nHeight), out, s.stride, s.width, s.height, threads);
+}
+
+// Result pixels on a grid of rows and columns against the area mean computed for each alone.
+bool ScaleMatchesDefinition(const BenchBmp& bmp, const ScaledPicture& s, const BYTE* out) {
+    const uint64_t w = uint64_t(bmp.m_nWidth), h = uint64_t(bmp.m_nHeight), total = w * h;
+    for (uint32_t Y = 0; Y < s.height; Y += 37) {
+        for (uint32_t X = 0; X < s.width; X += 41) {
+            uint64_t sum[3] = {0, 0, 0};
+            for (uint64_t y = Y * h / s.height; y < h && y * s.height < (Y + 1) * h; ++y) {
+                uint64_t wy = std::min(y * s.height + s.height, (Y + 1) * h) - std::max(y * s.height, Y * h);
+                const BYTE* row = bmp.Pixels() + (h - 1 - y) * bmp.Stride();
+                for (uint64_t x = X * w / s.width; x < w && x * s.width < (X + 1) * w; ++x) {
+                    uint64_t wx = std::min(x * s.width + s.width, (X + 1) * w) - std::max(x * s.width, X * w);
+                    for (int c = 0; c < 3; ++c) sum[c] += wx * wy * row[3 * x + c];
+                }
+            }
+            const BYTE* got = out + size_t(s.height - 1 - Y) * s.stride + 3 * X;
+            for (int c = 0; c < 3; ++c)
+                if (got[c] != (sum[c] + total / 2) / total) return false;
+        }
+    }
+    return true;
+}
+
+void BenchScale(benchmark::State& state, const BenchBmp* bmp, unsigned threads) {
+    ScaledPicture s = ScaledFor(*bmp);
+    std::unique_ptr<BYTE[]> out(new BYTE[size_t(s.stride) * s.height]());
+    for (auto _ : state) {
+        ScaleDown(*bmp, s, out.get(), threads);
+        benchmark::ClobberMemory();
+    }
+    state.counters["MP/s"] = benchmark::Counter(double(bmp->m_nWidth) * bmp->m_nHeight / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
 double MegabytesPerSecond(size_t bytes, double seconds) { return seconds > 0 ? double(bytes) / kMB / seconds : 0; }
 
 }  // namespace
@@ -145,6 +204,14 @@ bool CheckImaging(const ImagingInputs& inputs) {
                         same ? "matches its definition" : "DIFFERS");
             ok = ok && same;
         }
+        ScaledPicture s = ScaledFor(bmp);
+        for (unsigned threads : {1u, 0u}) {
+            std::unique_ptr<BYTE[]> out(new BYTE[size_t(s.stride) * s.height]());
+            bool same = ScaleDown(bmp, s, out.get(), threads) && ScaleMatchesDefinition(bmp, s, out.get());
+            std::printf("  %-22s scaled down to %ux%u on %s %s\n", bmp.m_strName.c_str(), s.width, s.height,
+                        threads == 1 ? "one thread" : "all cores", same ? "matches its definition" : "DIFFERS");
+            ok = ok && same;
+        }
     }
     return ok;
 }
@@ -158,6 +225,9 @@ void RegisterImagingBenchmarks(const ImagingInputs& inputs) {
     for (const BenchBmp& bmp : inputs.m_truecolour) {
         Configure(benchmark::RegisterBenchmark(("dither/" + bmp.m_strName).c_str(), BenchDither, &bmp, 1u));
         Configure(benchmark::RegisterBenchmark(("dither-all/" + bmp.m_strName).c_str(), BenchDither, &bmp, 0u))
+            ->UseRealTime();
+        Configure(benchmark::RegisterBenchmark(("scale-down/" + bmp.m_strName).c_str(), BenchScale, &bmp, 1u));
+        Configure(benchmark::RegisterBenchmark(("scale-down-all/" + bmp.m_strName).c_str(), BenchScale, &bmp, 0u))
             ->UseRealTime();
     }
 }
@@ -196,6 +266,22 @@ int PrintImagingTable(const ImagingInputs& inputs, const MedianCollector& median
             missed += met ? 0 : 1;
         }
         std::printf("\n");
+    }
+    std::printf("\nScaling down to a 1024x768 screen's client room of %ux%u (area averaging, once per page of a "
+                "larger picture), one thread in CPU time, all cores in wall-clock time (median of %d runs)\n",
+                kScreenRoomWidth, kScreenRoomHeight, kRepetitions);
+    for (const BenchBmp& bmp : inputs.m_truecolour) {
+        double seconds = medians.Seconds("scale-down/" + bmp.m_strName);
+        double all = medians.RealSeconds("scale-down-all/" + bmp.m_strName);
+        ScaledPicture s = ScaledFor(bmp);
+        if (seconds < 0 || all < 0) {
+            std::printf("  %-18s not run\n", bmp.m_strName.c_str());
+            continue;
+        }
+        double mp = double(bmp.m_nWidth) * bmp.m_nHeight / 1e6;
+        std::printf("  %-18s %dx%d -> %ux%u  %7.2f ms  %7.1f MP/s   all cores %7.2f ms  %7.1f MP/s\n",
+                    bmp.m_strName.c_str(), bmp.m_nWidth, bmp.m_nHeight, s.width, s.height, seconds * 1e3,
+                    mp / seconds, all * 1e3, mp / all);
     }
     return missed;
 }

@@ -1,5 +1,5 @@
 // The imaging layer: RLE8 expansion beside plain memory fills and copies of the same size, and
-// the halftone dither of 24-bit pictures.
+// the halftone dither of 24-bit pictures, and their scaling down to the screen.
 #pragma once
 #include <string>
 #include <vector>

@@ -72,6 +72,7 @@ CThreadPool& CThreadPool::Shared() {
     }();
     return *pool;
 }
+
 CThreadPool::CThreadPool(unsigned workers) {
     if (workers == 0) return;
     m_pWorkers = new (std::nothrow) Worker[workers];

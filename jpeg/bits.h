@@ -31,6 +31,10 @@ struct JpegHuffTable {
     // ZRL, and runs of 1 .. 14 with size 0) that fits, (run << 8) | kHuffNoValue | code length;
     // else 0. From m_lookup and EXTEND, so it gives what DECODE and RECEIVE give.
     int32_t m_acLookup[1 << kHuffLookupBits];
+    // The limits and look-ups above are those of m_bits and m_pValues. A DHT only stores the
+    // codes; the first scan that selects the table builds it, so that tables defined again and
+    // again before any scan (or by a walk that stops at the first scan) cost no build.
+    bool m_bBuilt;
 };
 
 // DECODE for the codes longer than the look-up: the length of the code of kHuffLookupBits + 1 ..

@@ -16,9 +16,10 @@
 #include "jpeg/kernels.h"
 
 // The largest picture we decode, as MCU-rounded width x height: 2^26 pixels (8192 x 8192; a
-// 50-megapixel phone photo of 8160 x 6120 fits). Its 24-bit bitmap takes 192 MiB and a
-// progressive frame's coefficients at most 384 MiB more in 16 bits, which a large-address-aware
-// 32-bit process can still hold. Larger frames are refused as unsupported.
+// 50-megapixel phone photo of 8160 x 6120 fits). Its 24-bit bitmap takes 192 MiB; a frame kept
+// whole takes its coefficients besides: 512 MiB for four components in 16 bits (progressive), 1 GiB
+// in 32 bits (baseline kept whole, or the wide retry), which a large-address-aware 32-bit process
+// can still hold. Larger frames are refused as unsupported.
 constexpr uint64_t kJpegMaxPixels = uint64_t(1) << 26;
 
 struct JpegFrameComponent {
@@ -134,6 +135,8 @@ private:
     // Huffman tables (huffman.cpp). The scans read bits through local JpegBitReader copies
     // (LoadBits and SaveBits, below the class).
     bool ReadHuffmanTables();
+    // Builds a DHT's table's limits and look-ups if they are not yet (false without memory).
+    bool BuildTable(JpegHuffTable& table);
     JpegBitReader LoadBits() const;
     void SaveBits(const JpegBitReader& bits);
 

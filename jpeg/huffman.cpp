@@ -13,6 +13,7 @@ void JpegClearHuffTable(JpegHuffTable& table) {
     table.m_pSizes = nullptr;
     table.m_pCodes = nullptr;
     table.m_nValues = 0;
+    table.m_bBuilt = false;
     for (int i = 0; i < 16; ++i) {
         table.m_bits[i] = 0;
         table.m_valPtr[i] = 0;
@@ -107,6 +108,7 @@ bool JpegBuildHuffTable(JpegHuffTable& table) {
         }
         table.m_acLookup[prefix] = entry;
     }
+    table.m_bBuilt = true;
     return true;
 }
 
@@ -150,20 +152,24 @@ bool CJpegDecoder::ReadHuffmanTables() {
         table.m_nValues = static_cast<uint32_t>(total);
         m_pCur += total;
         remaining -= total;
-        if (!JpegBuildHuffTable(table)) {
-            NoMemory();
-            JpegClearHuffTable(table);
-            return false;
-        }
     }
     return true;
+}
+
+bool CJpegDecoder::BuildTable(JpegHuffTable& table) {
+    if (table.m_bBuilt || !table.m_pValues) return true;
+    if (JpegBuildHuffTable(table)) return true;
+    NoMemory();
+    JpegClearHuffTable(table);
+    return false;
 }
 
 bool CJpegDecoder::ReadTablesSegment(BYTE code, const BYTE* segment, uint32_t length, uint32_t* read) {
     m_pCur = segment;
     m_pEnd = segment + length;
-    const bool ok = code == 0xC4 ? ReadHuffmanTables() : code == 0xDB && ReadQuantTables();
+    bool ok = code == 0xC4 ? ReadHuffmanTables() : code == 0xDB && ReadQuantTables();
     *read = static_cast<uint32_t>(m_pCur - segment);
+    for (int id = 0; ok && id < 4; ++id) ok = BuildTable(m_dcTables[id]) && BuildTable(m_acTables[id]);
     return ok;
 }
 

@@ -173,10 +173,11 @@ bool CJpegDecoder::ReadQuantTables() {
 
 // A table no DHT defined (its symbol list was never made) becomes the typical table of its class
 // (T.81 K.3: luminance for 0, chrominance for 1), as Motion-JPEG frames expect; a later DHT
-// replaces it as any table. False only when memory runs out.
+// replaces it as any table. A DHT's table is built now if it is not yet. False only when memory
+// runs out.
 bool CJpegDecoder::UseStandardTable(int tableClass, int id) {
     JpegHuffTable& table = tableClass == 0 ? m_dcTables[id] : m_acTables[id];
-    if (table.m_pValues || id > 1) return true;
+    if (table.m_pValues || id > 1) return BuildTable(table);
     const JpegStandardHuffTable& standard = kStandardHuffTables[tableClass][id];
     std::memcpy(table.m_bits, standard.m_bits, sizeof table.m_bits);
     table.m_pValues = new (std::nothrow) BYTE[standard.m_nValues];

@@ -123,7 +123,20 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
         if (t == p.m_nSyncAt && !SyncScan(p, t)) return false;
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         if (p.m_nEobRun > 0) {
-            --p.m_nEobRun;
+            // The blocks of the run hold nothing of this band: passed over up to the next step
+            // that has something to do (a sync with the scans beside, a restart, the end). The
+            // reference visits them one by one.
+            uint32_t skip = 1;
+            if (!m_kernels.m_bSerialHuffman) {
+                skip = p.m_nEobRun < m_nTotalMcus - t ? p.m_nEobRun : m_nTotalMcus - t;
+                if (p.m_nSyncAt > t && p.m_nSyncAt - t < skip) skip = p.m_nSyncAt - t;
+                if (m_nRestartInterval != 0) {
+                    const uint32_t toRestart = m_nRestartInterval - t % m_nRestartInterval;
+                    if (toRestart < skip) skip = toRestart;
+                }
+            }
+            p.m_nEobRun -= skip;
+            t += skip - 1;
             continue;
         }
         Coef* block = AcBlock<Coef>(t);

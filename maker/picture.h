@@ -14,4 +14,6 @@ struct MakerPicture {
     CString problem;        // why it cannot go into the album as it stands; empty: it can
     uint64_t bytes = 0;     // the file's size
     int nImage = -1;        // its thumbnail in the list's image list
+    unsigned id = 0;        // how the checker's result finds it
+    bool bChecked = false;  // report and thumbnail are in (the checker has answered)
 };

@@ -60,8 +60,9 @@ void CheckPicture(const std::vector<BYTE>& bytes, const std::string& label, cons
     }
     if (w > kScreenWidth || h > kScreenHeight)
         report.warnings.push_back(label + ": " + Size(w, h) + " is larger than " + Size(kScreenWidth, kScreenHeight) +
-                                  "; the viewer shows pictures unscaled, so most screens show only part of it (--fit " +
-                                  Size(kScreenWidth, kScreenHeight) + " scales it down)");
+                                  "; the viewer shows it scaled down on smaller screens and decodes it whole at "
+                                  "every page (--fit " +
+                                  Size(kScreenWidth, kScreenHeight) + " stores it at that size)");
     if (orientation != 1)
         report.warnings.push_back(label + ": the camera stored it turned (EXIF orientation " +
                                   std::to_string(orientation) +

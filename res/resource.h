@@ -48,6 +48,7 @@
 #define IDM_PICTURE_LIST          32791
 #define IDM_PREVIOUS              32793
 #define IDM_REVERSE               32794
+#define IDM_REAL_SIZE             32796   // the picture at its real size, or whole on the screen
 
 // Commands added to the system menu
 #define IDM_SYS_ABOUT             16

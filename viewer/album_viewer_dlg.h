@@ -71,7 +71,11 @@ public:
 
     // Window placement (sizing.cpp).
     void CentreWindowOnScreen();
+    // A picture whose window would not fit the work area of its monitor is shown whole, scaled
+    // down to the largest size of its proportions that fits, unless the person asked for its
+    // real size (IDM_REAL_SIZE, which toggles for the picture shown; each new picture starts whole).
     void FitWindowToPicture();
+    void OnRealSize();  // IDM_REAL_SIZE
 
     // Secondary dialogs (about_dlg.cpp, comment_dlg.cpp, image_list_dlg.cpp), restoring (restore.cpp)
     // and the wallpaper (wallpaper.cpp).
@@ -104,6 +108,9 @@ private:
     // Menus that follow the page (menus.cpp)
     void UpdateMenuBar(UINT n);
     void DeleteStopAutoAdvanceItem();
+    // 原寸表示(&O): checked while the picture is shown at its real size, offered only for a
+    // picture larger than the work area.
+    void UpdateRealSizeItem();
 
     // The display bitmap and palette (picture.cpp)
     void DeleteDisplayBitmap();
@@ -114,6 +121,16 @@ private:
     // A palette of these entries into *phPalette (none for 0 entries); FALSE when it could not
     // be made.
     BOOL MakePalette(const DisplayPalette& palette, HPALETTE* phPalette);
+    // For a 256-colour screen: the 24-bit bitmap of *pNext (rows of nStride bytes) replaced by its
+    // dither to the halftone palette, with that palette. FALSE when a bitmap or palette could not
+    // be made (what was made stays in *pNext, to be deleted).
+    BOOL DitherToHalftone(DisplayBitmap* pNext, uint32_t nStride);
+    // The picture shown at size: the display bitmap itself at the picture's size, else m_scaled,
+    // made from it (kept when it has that size already). FALSE when it could not be made.
+    BOOL ShowScaled(CSize size);
+    void DeleteScaledPicture();
+    // The palette to realize for the picture shown, nullptr for none.
+    HPALETTE ShownPalette() const;
 
     // Placement (sizing.cpp). Moves the window to x, y with the given size, kept on the work area
     // of its monitor; the rules that call it go on from x, y (the placed position).
@@ -123,6 +140,15 @@ private:
     // The window rectangle and the client area's top on the screen, at the placed position.
     void GetPlacedWindowRect(CRect* pRect) const;
     int PlacedClientTop() const;
+    // Gives the client area this size around the window's centre (the picture's vertical centre
+    // kept where the previous one's was when the frame changes).
+    void FitClientTo(CSize size);
+    // The client size a window with the frame it has now can have on the work area (at least
+    // 1 x 1); the largest size of the picture's proportions inside it; and whether the window as
+    // it stands fits the work area.
+    CSize ClientRoom() const;
+    CSize SizeToFitWorkArea() const;
+    BOOL WindowFitsWorkArea() const;
 
     // Painting (paint.cpp)
     void DrawPicture(CDC& dc);
@@ -179,6 +205,9 @@ public:
     int m_nBitsPixel;
     void* m_pBits;
     HBITMAP m_hBitmap;
+    DisplayBitmap m_scaled;      // the picture scaled down to be shown whole; no bitmap at real size
+    int m_bRealSize;             // the person asked to see this picture at its real size
+    int m_bLargerThanWorkArea;   // at its real size the picture's window does not fit the work area
     int m_bAtLastPage;
     UINT m_nCount;
     UINT m_nPage;       // the page navigation goes on from, also after it failed to load

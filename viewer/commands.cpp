@@ -35,6 +35,7 @@ BOOL CAlbumViewerDlg::OnCmdMsg(UINT nID, UINT) {
     case IDM_RESTORE_ALL: RestoreFiles(TRUE); return TRUE;
     case IDM_COMMENT: ShowCommentDialog(); return TRUE;
     case IDM_PICTURE_LIST: ShowPictureList(); return TRUE;
+    case IDM_REAL_SIZE: OnRealSize(); return TRUE;
     case IDM_WALLPAPER_CENTRE:
     case IDM_WALLPAPER_WHOLE:
     case IDM_WALLPAPER_HERE:
@@ -57,6 +58,7 @@ void CAlbumViewerDlg::OnContextMenu(CPoint point) {
     if (!m_contextMenu.m_hMenu) return;
     // Left-aligned at the point, tracking the left button; the choice arrives as WM_COMMAND,
     // after the menu has closed. The pages stay while it is open.
+    UpdateRealSizeItem();
     m_bContextMenuOpen = 1;
     m_contextMenu.GetSubMenu(0).TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
     m_bContextMenuOpen = 0;

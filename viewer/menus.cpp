@@ -42,6 +42,13 @@ void CAlbumViewerDlg::DeleteStopAutoAdvanceItem() {
     if (m_contextMenu.m_hMenu) m_contextMenu.GetSubMenu(0).DeleteMenu(IDM_STOP_AUTO_ADVANCE, MF_BYCOMMAND);
 }
 
+void CAlbumViewerDlg::UpdateRealSizeItem() {
+    if (!m_contextMenu.m_hMenu) return;
+    CMenuHandle popup = m_contextMenu.GetSubMenu(0);
+    popup.CheckMenuItem(IDM_REAL_SIZE, MF_BYCOMMAND | (m_scaled.hBitmap ? MF_UNCHECKED : MF_CHECKED));
+    popup.EnableMenuItem(IDM_REAL_SIZE, MF_BYCOMMAND | (m_bLargerThanWorkArea ? MF_ENABLED : MF_GRAYED));
+}
+
 // The start layouts: one picture shows 終了, 全ﾌｧｲﾙ復元 and ちょっと一言 for good; several show
 // 前 and 次 until the last page.
 void CAlbumViewerDlg::LoadMenuBar() {

@@ -1,23 +1,29 @@
 // Painting and the palette messages of 256-colour screens.
 #include "viewer/album_viewer_dlg.h"
 
-// One unscaled blit of the client area from the display bitmap: the picture's top-left pixel is
-// the client's top-left pixel.
+HPALETTE CAlbumViewerDlg::ShownPalette() const {
+    if (m_scaled.hBitmap) return m_scaled.hPalette;
+    return m_bPalette == 1 ? m_palette.GetSafeHandle() : nullptr;
+}
+
+// One unscaled blit of the client area from the display bitmap, or from its scaled copy when the
+// picture is shown scaled down: the picture's top-left pixel is the client's top-left pixel.
 void CAlbumViewerDlg::DrawPicture(CDC& dc) {
-    if (!m_hBitmap) return;
-    BOOL bPalette = m_bPalette == 1;
+    HBITMAP hShown = m_scaled.hBitmap ? m_scaled.hBitmap : m_hBitmap;
+    if (!hShown) return;
+    HPALETTE hPalette = ShownPalette();
     HPALETTE hPreviousPalette = nullptr;
-    if (bPalette) {
-        hPreviousPalette = dc.SelectPalette(m_palette.GetSafeHandle(), FALSE);
+    if (hPalette) {
+        hPreviousPalette = dc.SelectPalette(hPalette, FALSE);
         dc.RealizePalette();
     }
     CRect client;
     GetClientRect(&client);
     CMemoryDC memory(dc);
-    HGDIOBJ hPreviousBitmap = memory.SelectObject(m_hBitmap);
+    HGDIOBJ hPreviousBitmap = memory.SelectObject(hShown);
     dc.BitBlt(0, 0, client.Width(), client.Height(), memory, 0, 0, SRCCOPY);
     memory.SelectObject(hPreviousBitmap);
-    if (bPalette) dc.SelectPalette(hPreviousPalette, FALSE);
+    if (hPalette) dc.SelectPalette(hPreviousPalette, FALSE);
 }
 
 void CAlbumViewerDlg::OnPaint() {
@@ -37,11 +43,12 @@ void CAlbumViewerDlg::OnPaint() {
 HICON CAlbumViewerDlg::OnQueryDragIcon() { return m_hIcon; }
 
 BOOL CAlbumViewerDlg::OnQueryNewPalette(BOOL bBackground) {
-    if (!m_bPalette) return FALSE;
+    HPALETTE hPalette = ShownPalette();
+    if (!hPalette) return FALSE;
     UINT nChanged;
     {
         CClientDC dc(this);
-        HPALETTE hPrevious = dc.SelectPalette(m_palette.GetSafeHandle(), bBackground);
+        HPALETTE hPrevious = dc.SelectPalette(hPalette, bBackground);
         nChanged = dc.RealizePalette();
         dc.SelectPalette(hPrevious, TRUE);
     }

@@ -9,6 +9,7 @@
 #include "framework/win32/wait_cursor.h"
 #include "imaging/display.h"
 #include "imaging/halftone.h"
+#include "imaging/scale.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ void CAlbumViewerDlg::DeleteDisplayBitmap() {
 }
 
 void CAlbumViewerDlg::TakeDisplayBitmap(const DisplayBitmap& next) {
+    // Each picture starts whole on the screen; fitting it makes its scaled copy when it needs one.
+    DeleteScaledPicture();
+    m_bRealSize = 0;
     DeleteDisplayBitmap();
     m_palette.DeleteObject();
     m_bmi = next.bmi;
@@ -121,19 +125,67 @@ int CAlbumViewerDlg::LoadJpegPicture(const BYTE* pData, uint32_t nLength, Displa
         return 0;
     if (!picture.bHalftone) return 1;
 
-    // 256-colour screen: the 24-bit bitmap becomes the source of the dither into an 8-bit one.
+    return DitherToHalftone(pNext, nStride) ? 1 : 0;
+}
+
+// The 24-bit bitmap becomes the source of the dither into an 8-bit one.
+BOOL CAlbumViewerDlg::DitherToHalftone(DisplayBitmap* pNext, uint32_t nStride) {
+    DisplayPalette palette;
+    GetHalftonePalette(&palette);
     SetHalftoneColours(&pNext->bmi);
-    if (!MakePalette(picture.palette, &pNext->hPalette)) return 0;
+    if (!MakePalette(palette, &pNext->hPalette)) return FALSE;
     pNext->bmi.bmiHeader.biBitCount = 8;
     void* pBits8 = nullptr;
     uint32_t nStride8 = 0;
     HBITMAP hBitmap8 = MakeDib(pNext->bmi, &pBits8, &nStride8);
-    if (!hBitmap8) return 0;
+    if (!hBitmap8) return FALSE;
     HalftoneDither(static_cast<const BYTE*>(pNext->pBits), static_cast<BYTE*>(pBits8),
                    static_cast<uint32_t>(pNext->bmi.bmiHeader.biWidth),
                    static_cast<uint32_t>(pNext->bmi.bmiHeader.biHeight), nStride, nStride8);
     ::DeleteObject(pNext->hBitmap);
     pNext->hBitmap = hBitmap8;
     pNext->pBits = pBits8;
-    return 1;
+    return TRUE;
+}
+
+// The scaled picture is made once for each size the window gives it and then blitted unscaled,
+// as the display bitmap is: repaints cost what they always did. It is the display bitmap's
+// picture averaged down (imaging/scale.h), so it shows what the real size shows, smaller; on a
+// 256-colour screen it is dithered to the halftone palette like a 24-bit picture. The display
+// bitmap stays whole beside it for the wallpaper, the facts and the real size.
+BOOL CAlbumViewerDlg::ShowScaled(CSize size) {
+    if (size.cx == static_cast<int>(m_imageInfo.m_nWidth) && size.cy == static_cast<int>(m_imageInfo.m_nHeight)) {
+        DeleteScaledPicture();
+        return TRUE;
+    }
+    if (m_scaled.hBitmap && size.cx == static_cast<int>(m_scaled.imageInfo.m_nWidth) &&
+        size.cy == static_cast<int>(m_scaled.imageInfo.m_nHeight)) {
+        return TRUE;
+    }
+    BITMAP display = {};
+    if (!m_hBitmap || !m_pBits || size.cx <= 0 || size.cy <= 0 ||
+        ::GetObjectW(m_hBitmap, sizeof display, &display) != sizeof display || display.bmHeight <= 0) {
+        return FALSE;
+    }
+    DisplayBitmap next = {};
+    next.bmi.bmiHeader = {40, size.cx, size.cy, 1, 24, kBiRgb, 0, 0, 0, 0, 0};
+    next.imageInfo = {static_cast<uint32_t>(size.cy), static_cast<uint32_t>(size.cx)};
+    uint32_t nStride = 0;
+    next.hBitmap = MakeDib(next.bmi, &next.pBits, &nStride);
+    if (!next.hBitmap ||
+        !ScaleDownDib(m_bmi, static_cast<const BYTE*>(m_pBits), static_cast<uint32_t>(display.bmWidthBytes),
+                      static_cast<uint32_t>(display.bmHeight), m_imageInfo.m_nWidth, m_imageInfo.m_nHeight,
+                      static_cast<BYTE*>(next.pBits), nStride, next.imageInfo.m_nWidth, next.imageInfo.m_nHeight) ||
+        (m_nBitsPixel == 8 && !DitherToHalftone(&next, nStride))) {
+        DeleteNewPicture(next);
+        return FALSE;
+    }
+    DeleteScaledPicture();
+    m_scaled = next;
+    return TRUE;
+}
+
+void CAlbumViewerDlg::DeleteScaledPicture() {
+    DeleteNewPicture(m_scaled);
+    m_scaled = DisplayBitmap{};
 }

@@ -31,6 +31,9 @@ CAlbumViewerDlg::CAlbumViewerDlg(CWnd* pParent)
       m_nBitsPixel(0),
       m_pBits(nullptr),
       m_hBitmap(nullptr),
+      m_scaled(),
+      m_bRealSize(0),
+      m_bLargerThanWorkArea(0),
       m_bAtLastPage(0),
       m_nCount(0),
       m_nPage(1),
@@ -47,6 +50,7 @@ CAlbumViewerDlg::CAlbumViewerDlg(CWnd* pParent)
 CAlbumViewerDlg::~CAlbumViewerDlg() {
     delete[] m_pEntries;
     if (m_hBitmap) ::DeleteObject(m_hBitmap);
+    DeleteScaledPicture();
     if (m_bPalette) m_palette.DeleteObject();
     std::free(m_pLogPalette);
 }

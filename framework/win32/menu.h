@@ -28,6 +28,10 @@ public:
     BOOL DeleteMenu(UINT nPosition, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPosition, nFlags); }
     // Removes the item; a popup it holds stays alive.
     BOOL RemoveMenu(UINT nPosition, UINT nFlags) { return ::RemoveMenu(m_hMenu, nPosition, nFlags); }
+    // The item's check mark and whether it can be chosen; each returns the previous state, -1 (as
+    // DWORD or UINT) when there is no such item.
+    DWORD CheckMenuItem(UINT nIDCheckItem, UINT nCheck) { return ::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck); }
+    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable) { return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable); }
     // Shows the menu as a popup; the chosen command goes to pOwner as WM_COMMAND.
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, const CWnd* pOwner) const;
 

@@ -1,4 +1,4 @@
-// CPoint and CRect: POINT and RECT with the few helpers the windows need.
+// CPoint, CSize and CRect: POINT, SIZE and RECT with the few helpers the windows need.
 #pragma once
 #include <windows.h>
 
@@ -7,6 +7,13 @@ struct CPoint : POINT {
     CPoint(int nX, int nY) : POINT{nX, nY} {}
     bool operator==(const CPoint& other) const { return x == other.x && y == other.y; }
     bool operator!=(const CPoint& other) const { return !(*this == other); }
+};
+
+struct CSize : SIZE {
+    CSize() : SIZE{0, 0} {}
+    CSize(int nWidth, int nHeight) : SIZE{nWidth, nHeight} {}
+    bool operator==(const CSize& other) const { return cx == other.cx && cy == other.cy; }
+    bool operator!=(const CSize& other) const { return !(*this == other); }
 };
 
 struct CRect : RECT {

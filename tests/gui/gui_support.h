@@ -102,6 +102,11 @@ public:
     // context menu opened at the given screen point.
     std::string Dump() const;
     std::string ContextMenu(int x, int y) const;
+    // Probe build only: a real right click at the screen point and the report of the context menu
+    // it opened, which stays open for real keys; then, once a key has closed it, waiting until the
+    // viewer has left the menu and handled the command chosen.
+    std::string RightClickContextMenu(POINT screen) const;
+    void WaitMenuDone() const;
     // The client area as the viewer's process reads it back, and what each of colours becomes on
     // this screen (shown[colour]). False when the probe did not answer.
     bool Capture(const std::vector<uint32_t>& colours, std::vector<uint32_t>* pPixels,
@@ -155,8 +160,10 @@ std::vector<uint32_t> CaptureClient(const CViewer& viewer);
 // its colour table at 8 bits and fewer), 0xRRGGBB, top row first.
 std::vector<uint32_t> DisplayedPixels(const RenderState& state);
 // The screen under the client area once it equals expected (painting may lag); on a mismatch
-// the last capture. *pDifferent counts the pixels that differ.
-std::vector<uint32_t> WaitForPixels(const CViewer& viewer, const std::vector<uint32_t>& expected, int* pDifferent);
+// the last capture. *pDifferent counts the pixels that differ, by more than nTolerance in a
+// channel.
+std::vector<uint32_t> WaitForPixels(const CViewer& viewer, const std::vector<uint32_t>& expected, int* pDifferent,
+                                    int nTolerance = 0);
 
 // A 24-bit BMP file of pixels (0xRRGGBB, top row first).
 std::vector<BYTE> EncodeBmp(const std::vector<uint32_t>& pixels, int width, int height);
@@ -164,14 +171,16 @@ std::vector<BYTE> EncodeBmp(const std::vector<uint32_t>& pixels, int width, int 
 void SaveBmp(const std::wstring& path, const std::vector<uint32_t>& pixels, int width, int height);
 // Compares the client area with expected (waiting for painting); on a mismatch writes the
 // screen and the expectation as NAME-screen.bmp and NAME-expected.bmp into the test's folder.
-// Returns how many pixels differ.
-int CompareClient(const CViewer& viewer, const std::vector<uint32_t>& expected, const std::wstring& name);
+// Returns how many pixels differ (by more than nTolerance in a channel).
+int CompareClient(const CViewer& viewer, const std::vector<uint32_t>& expected, const std::wstring& name,
+                  int nTolerance = 0);
 
 // On a screen of 256 colours, what the screen shows is the expectation's colours as the screen
 // shows them (its colours are the display bitmap's colour table, at most 256). Compares the
-// viewer's own read-back with that, as CompareClient does; returns how many pixels differ.
+// viewer's own read-back with that, as CompareClient does; returns how many pixels differ (waiting
+// for painting until no more than nAllowed do).
 int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32_t>& expected,
-                                 const std::wstring& name);
+                                 const std::wstring& name, int nAllowed = 0);
 // A number after "name " in a probe report, -1 when absent.
 int ReportValue(const std::string& report, const std::string& name);
 

@@ -50,6 +50,14 @@ std::wstring DropList(const std::wstring& folder) {
     return list;
 }
 
+// A row's name on the screen (past its thumbnail).
+POINT RowOnScreen(const CViewer& maker, const CRemoteList& list, int nRow) {
+    POINT point = list.RowPoint(nRow);
+    point.x += 60;
+    ::ClientToScreen(Control(maker, IDC_PICTURE_LIST), &point);
+    return point;
+}
+
 // Explorer's drop of files on the maker's window (the probe builds the shell's DROPFILES block).
 void DropFiles(const CViewer& maker, const std::wstring& list, const std::vector<std::wstring>& paths) {
     std::string text;
@@ -58,10 +66,15 @@ void DropFiles(const CViewer& maker, const std::wstring& list, const std::vector
     ::PostMessageW(maker.m_hWnd, ::RegisterWindowMessageW(L"AlbumMakerProbe.Drop"), 40, 40);
 }
 
-// Waits until the list holds n rows; returns how many it holds.
+// Waits until the list holds n rows, every one checked; returns how many it holds.
 int WaitRows(const CRemoteList& list, int n, DWORD ms = 20000) {
     DWORD start = ::GetTickCount();
-    while (list.Count() != n && ::GetTickCount() - start < ms) ::Sleep(50);
+    auto checking = [&list] {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Text(i, 3) == L"確認中...") return true;
+        return false;
+    };
+    while ((list.Count() != n || checking()) && ::GetTickCount() - start < ms) ::Sleep(50);
     return list.Count();
 }
 
@@ -255,8 +268,14 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a", L"b", L"c"}));
     ClickRow(again, listAgain, 0);
     ClickControl(again, IDC_TURN_RIGHT);
+    ASSERT_EQ(WaitRows(listAgain, 3), 3);
     EXPECT_EQ(listAgain.Text(0, 1), L"30 x 40");
     EXPECT_EQ(listAgain.Text(0, 3), L"OK");
+
+    // c dragged with the mouse onto the first row goes before it.
+    MouseDrag(RowOnScreen(again, listAgain, 2), RowOnScreen(again, listAgain, 0));
+    ::Sleep(200);
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"c", L"a", L"b"}));
     ::PostMessageW(again.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(again.WaitExit(10000));
 }

@@ -22,6 +22,7 @@ Lines ContextMenu(bool bSeveral, bool bAutoAdvance) {
     Lines lines = {"32781 ちょっと一言(&S)"};
     if (bSeveral) lines.insert(lines.end(), kPageMoving.begin(), kPageMoving.end());
     lines.insert(lines.end(), kWallpaper.begin(), kWallpaper.end());
+    lines.push_back("32796 原寸表示(&O) checked greyed");  // these pictures fit: always at their real size
     lines.push_back("32774 このﾌｧｲﾙ復元(&R)");
     if (bAutoAdvance) lines.push_back("32789 自動次画面停止(&T)");
     lines.insert(lines.end(), {"32794 次方向反転(&N)", "32771 終了(&Q)", "32772 ｷｬﾝｾﾙ(&C)"});

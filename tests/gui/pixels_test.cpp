@@ -9,15 +9,19 @@
 // after another application took the system palette, the probe reads from the system palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "imaging/halftone.h"
 #include "imaging/render.h"
+#include "tests/gui/dialog_support.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/bmp_builder.h"
 
 namespace {
 
-constexpr UINT kNext = 32777, kStopAutoAdvance = 32789;
+constexpr UINT kNext = 32777, kStopAutoAdvance = 32789, kComment = 32781;
+constexpr int kFileInfo = 1009;
 
 int ScreenBits() {
     HDC hScreen = ::GetDC(nullptr);
@@ -149,6 +153,133 @@ TEST(Pixels, LongerHeadersAndTopDownRowsShowAsTheClassicFile) {
         EXPECT_EQ(Compare(viewer, state, c.name), 0);
         viewer.Command(kNext);
     }
+}
+
+// The picture averaged down to w x h by our own reference: each result is the mean of the area
+// it covers, partly covered pixels by the share they cover, rounded to the nearest.
+std::vector<uint32_t> AreaAverage(const std::vector<uint32_t>& pixels, int pw, int ph, int w, int h) {
+    std::vector<uint32_t> out;
+    const double sx = double(pw) / w, sy = double(ph) / h;
+    for (int Y = 0; Y < h; ++Y) {
+        const double y0 = Y * sy, y1 = (Y + 1) * sy;
+        for (int X = 0; X < w; ++X) {
+            const double x0 = X * sx, x1 = (X + 1) * sx;
+            double sum[3] = {0, 0, 0};
+            for (int y = int(y0); y < ph && y < y1; ++y) {
+                const double wy = std::min<double>(y + 1, y1) - std::max<double>(y, y0);
+                for (int x = int(x0); x < pw && x < x1; ++x) {
+                    const double weight = wy * (std::min<double>(x + 1, x1) - std::max<double>(x, x0));
+                    const uint32_t c = pixels[size_t(y) * pw + x];
+                    for (int i = 0; i < 3; ++i) sum[i] += weight * (c >> (8 * i) & 0xFF);
+                }
+            }
+            uint32_t c = 0;
+            for (int i = 0; i < 3; ++i) c |= uint32_t(sum[i] / (sx * sy) + 0.5) << (8 * i);
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// On a 256-colour screen a picture shown scaled is dithered to the halftone palette as a 24-bit
+// picture is, its rows bottom-up.
+std::vector<uint32_t> Halftoned(const std::vector<uint32_t>& pixels, int w, int h) {
+    const uint32_t stride = (3 * w + 3) / 4 * 4, stride8 = (w + 3) / 4 * 4;
+    std::vector<BYTE> rows(size_t(stride) * h), indices(size_t(stride8) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int i = 0; i < 3; ++i) rows[size_t(h - 1 - y) * stride + 3 * x + i] = BYTE(pixels[size_t(y) * w + x] >> (8 * i));
+    HalftoneDither(rows.data(), indices.data(), w, h, stride, stride8);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const BYTE* c = kHalftonePalette[indices[size_t(h - 1 - y) * stride8 + x]];
+            out.push_back(uint32_t(c[0]) << 16 | c[1] << 8 | c[2]);
+        }
+    return out;
+}
+
+// A picture larger than the work area is shown whole: the window (here with a menu bar) inside
+// the work area with the limiting side filling it, the client area of the picture's proportions,
+// and on it the display path's picture averaged down by the reference above: on a true-colour
+// screen every channel within 1 of it (rounding), on a 256-colour screen that average dithered to
+// the halftone palette, all but 1 in 1000 pixels (where a mean lies at a rounding tie the dither
+// may take the other level). Moved to a monitor of another DPI, whose suggestion is larger than
+// the work area, it is fitted whole again.
+TEST(Pixels, LargerThanTheWorkAreaShownWhole) {
+    // The third, of 200 colours, is shown through its own palette at its real size; scaled, on a
+    // 256-colour screen, through the halftone palette.
+    BmpSpec colours;
+    colours.width = 1100;
+    colours.height = 300;
+    colours.bitCount = 8;
+    for (uint32_t i = 0; i < 200; ++i) colours.colours.push_back(i * 0x030507u % 0x1000000u);
+    colours.clrUsed = 200;
+    for (uint32_t y = 0; y < 300; ++y)
+        for (uint32_t x = 0; x < 1100; ++x) colours.pixels.push_back(BYTE((x / 3 + y * 7 + (x ^ y) % 5) % 200));
+    TestPicture indexed;
+    indexed.fileName = L"colours.bmp";
+    indexed.bytes = MakeBmp(colours);
+    indexed.width = 1100;
+    indexed.height = 300;
+    const TestPicture pictures[] = {MakeBmp(L"big.bmp", 2400, 1800, 7), MakeBmp(L"wide.bmp", 6000, 400, 8), indexed};
+    std::wstring exe = PackAlbum(TestDir(), {pictures[0], pictures[1], pictures[2]},
+                                 {L"--advance", L"0", L"--menu-bar", L"on"}, ProbeExe());
+    ASSERT_FALSE(exe.empty());
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    RECT work = {};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    RenderState state;
+    state.nScreenBits = ScreenBits();
+    auto expectWhole = [&](const TestPicture& picture, const std::wstring& name) {
+        RECT window = viewer.Window(), client = viewer.Client();
+        EXPECT_GE(window.left, work.left);
+        EXPECT_GE(window.top, work.top);
+        EXPECT_LE(window.right, work.right);
+        EXPECT_LE(window.bottom, work.bottom);
+        const int w = Width(client), h = Height(client);
+        const bool bWidthLimits = Width(window) == Width(work);
+        EXPECT_TRUE(bWidthLimits || Height(window) == Height(work)) << "window " << Width(window) << "x"
+                                                                    << Height(window) << " could be larger";
+        const double share = bWidthLimits ? double(w) * picture.height / picture.width
+                                          : double(h) * picture.width / picture.height;
+        const int side = bWidthLimits ? h : w;
+        EXPECT_TRUE(side <= share && share - side < 1) << "client " << w << "x" << h;
+        if (w <= 0 || h <= 0) return;
+        std::vector<uint32_t> expected =
+            AreaAverage(DisplayedPixels(state), picture.width, picture.height, w, h);
+        if (state.nScreenBits == 8) {
+            const int nAllowed = w * h / 1000;
+            EXPECT_LE(CompareClientOnPaletteScreen(viewer, Halftoned(expected, w, h), name, nAllowed), nAllowed)
+                << "of " << w * h;
+        } else {
+            EXPECT_EQ(CompareClient(viewer, expected, name, 1), 0);
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        const TestPicture& picture = pictures[i];
+        SCOPED_TRACE(Utf8(picture.fileName));
+        ASSERT_EQ(RenderPicture(&state, picture.bytes.data(), static_cast<uint32_t>(picture.bytes.size())), 1);
+        if (i) viewer.Command(kNext);
+        expectWhole(picture, picture.fileName.substr(0, picture.fileName.size() - 4));
+        if (i) continue;
+        // The comment's facts are the picture's own.
+        HWND hComment = OpenDialog(viewer, kComment, L"画像作者からのコメント");
+        ASSERT_NE(hComment, nullptr);
+        std::wstring bytes = std::to_wstring(picture.bytes.size());
+        for (size_t at = bytes.size(); at > 3; at -= 3) bytes.insert(at - 3, L",");
+        EXPECT_EQ(ControlText(hComment, kFileInfo), L"縦：1,800。横：2,400。サイズ：" + bytes + L"バイト");
+        ::PostMessageW(hComment, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitGone(hComment));
+    }
+    viewer.Command(kNext);  // round to the first page
+    ASSERT_EQ(RenderPicture(&state, pictures[0].bytes.data(), static_cast<uint32_t>(pictures[0].bytes.size())), 1);
+    RECT window = viewer.Window();
+    RECT suggested = {window.left, window.top, window.left + Width(window) * 3 / 2, window.top + Height(window) * 3 / 2};
+    viewer.SendWithData(WM_DPICHANGED, MAKEWPARAM(144, 144), &suggested, sizeof suggested);
+    SCOPED_TRACE("at 144 dpi");
+    expectWhole(pictures[0], L"dpi");
 }
 
 // Wine maps colours once per palette and keeps entries another palette took, so that the viewer

@@ -5,7 +5,8 @@
 //   - a posted "AlbumViewerProbe.Dump" message (wParam: a sequence number) writes the menu bar,
 //     the system menu and the current cursor;
 //   - a popup menu about to open (the context menu, tracked after WM_CONTEXTMENU) writes its
-//     items with their submenus and is closed again at once;
+//     items with their submenus, checked and greyed ones marked; opened for a WM_CONTEXTMENU
+//     the test posted it is closed again at once, opened by real input it stays for the keys;
 //   - "AlbumViewerProbe.Capture" reads the client area's pixels as this process sees them, and
 //     how the colours listed in ALBUM_PROBE_FILE.colours come out on this screen;
 //   - "AlbumViewerProbe.OtherPalette" plays another application that realizes a palette of its
@@ -35,6 +36,7 @@ int g_nPaletteChanged = 0;   // WM_PALETTECHANGED received
 HWND g_hOther = nullptr;     // the other application's window
 HPALETTE g_hOtherPalette = nullptr;
 std::string g_buttons;       // "  <down|up|dblclk> <top-level window>" lines
+bool g_bCloseMenu = false;   // the next popup was asked for by a posted WM_CONTEXTMENU
 std::string g_keys;          // "  <keydown|keyup|syskeydown|syskeyup> <vk>" and "  wheel <delta>" lines
 
 std::string Utf8(const wchar_t* text) {
@@ -46,14 +48,15 @@ std::string Utf8(const wchar_t* text) {
 }
 
 // One line per item: "<indent><id> <text>", "<indent>popup <text>" followed by its items one
-// level deeper, "<indent>-" for a separator.
-void DescribeMenu(HMENU hMenu, int nDepth, std::string& out) {
+// level deeper, "<indent>-" for a separator. With bStates a command's line ends in " checked"
+// and " greyed" when it is.
+void DescribeMenu(HMENU hMenu, int nDepth, std::string& out, bool bStates = false) {
     int nCount = ::GetMenuItemCount(hMenu);
     for (int i = 0; i < nCount; ++i) {
         wchar_t text[256] = L"";
         MENUITEMINFOW info = {};
         info.cbSize = sizeof(info);
-        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_STATE;
         info.dwTypeData = text;
         info.cch = 255;
         ::GetMenuItemInfoW(hMenu, static_cast<UINT>(i), TRUE, &info);
@@ -62,9 +65,12 @@ void DescribeMenu(HMENU hMenu, int nDepth, std::string& out) {
             out += "-\n";
         } else if (info.hSubMenu) {
             out += "popup " + Utf8(text) + "\n";
-            DescribeMenu(info.hSubMenu, nDepth + 1, out);
+            DescribeMenu(info.hSubMenu, nDepth + 1, out, bStates);
         } else {
-            out += std::to_string(info.wID) + " " + Utf8(text) + "\n";
+            out += std::to_string(info.wID) + " " + Utf8(text);
+            if (bStates && (info.fState & MFS_CHECKED)) out += " checked";
+            if (bStates && (info.fState & MFS_GRAYED)) out += " greyed";
+            out += "\n";
         }
     }
 }
@@ -221,6 +227,7 @@ LRESULT CALLBACK GetMessageHook(int nCode, WPARAM wParam, LPARAM lParam) {
         HWND hRoot = ::GetAncestor(pMsg->hwnd, GA_ROOT);
         g_buttons += std::string("  ") + button + " " + std::to_string(reinterpret_cast<uintptr_t>(hRoot)) + "\n";
     }
+    if (pMsg->message == WM_CONTEXTMENU) g_bCloseMenu = true;
     if (const char* key = KeyName(pMsg->message)) g_keys += std::string("  ") + key + " " + std::to_string(pMsg->wParam) + "\n";
     if (pMsg->message == WM_MOUSEWHEEL) g_keys += "  wheel " + std::to_string(GET_WHEEL_DELTA_WPARAM(pMsg->wParam)) + "\n";
     if (pMsg->message == g_nCaptureMessage) WriteReport(Capture(pMsg->hwnd, pMsg->wParam));
@@ -260,9 +267,10 @@ LRESULT CALLBACK CallWndHook(int nCode, WPARAM wParam, LPARAM lParam) {
     const CWPSTRUCT* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (nCode == HC_ACTION && pMsg->message == WM_INITMENUPOPUP && !HIWORD(pMsg->lParam)) {
         std::string out = "popup\n";
-        DescribeMenu(reinterpret_cast<HMENU>(pMsg->wParam), 1, out);
+        DescribeMenu(reinterpret_cast<HMENU>(pMsg->wParam), 1, out, true);
         WriteReport(out);
-        ::PostMessageW(pMsg->hwnd, WM_CANCELMODE, 0, 0);
+        if (g_bCloseMenu) ::PostMessageW(pMsg->hwnd, WM_CANCELMODE, 0, 0);
+        g_bCloseMenu = false;
     }
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }

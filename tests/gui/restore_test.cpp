@@ -253,6 +253,34 @@ TEST(Restore, AllFilesWithOneAnswerForAll) {
     }
 }
 
+// The pages hold while the question is open, as under the viewer's other dialogs: its answer is
+// about the picture it was asked for.
+TEST(Restore, NoPageTurnsWhileTheQuestionIsOpen) {
+    std::wstring folder = TestDir();
+    std::vector<TestPicture> pictures = {MakeBmp(L"a.bmp", 60, 40, 1), MakeBmp(L"b.bmp", 60, 40, 2)};
+    std::wstring exe = PackAlbumAlone(folder, pictures, {L"--wrap-mode", L"1", L"--advance", L"1"}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    const std::vector<BYTE> persons = {'m', 'i', 'n', 'e'};
+    for (const wchar_t* name : {L"a.BMP", L"b.BMP"}) ASSERT_TRUE(WriteFileBytes(folder + L"\\" + name, persons));
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    viewer.Post(WM_COMMAND, IDM_RESTORE_THIS, 0);
+    Question q = WaitForQuestion(viewer);
+    ASSERT_NE(q.hDlg, nullptr);
+    std::wstring shown = viewer.Title().substr(0, 5);
+    std::wstring turned;
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 2500 && turned.empty(); ::Sleep(50)) {
+        if (viewer.Title().compare(0, 5, shown) != 0) turned = viewer.Title();
+    }
+    EXPECT_EQ(turned, L"") << "the page turned under the question";
+    Give(q, {"Esc", 0, VK_ESCAPE});
+    EXPECT_NE(TakeViewerMessage(viewer), L"");
+    const std::wstring next = shown == L"1/2 a" ? L"2/2 b 1秒" : L"1/2 a 1秒";
+    EXPECT_EQ(viewer.WaitTitle(next, 4000), next);  // and go on after it
+    EXPECT_EQ(ReadFileBytes(folder + L"\\a.BMP"), persons);
+    EXPECT_EQ(ReadFileBytes(folder + L"\\b.BMP"), persons);
+}
+
 // Names from the album that would leave the folder, are no plain file names or make too long a
 // path: nothing is written anywhere, and restoring reports its failure.
 TEST(Restore, HostileNamesWriteNothing) {

@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "imaging/render.h"
 #include "tests/gui/gui_support.h"
 
 int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32_t>& expected,
-                                 const std::wstring& name) {
+                                 const std::wstring& name, int nAllowed) {
     std::vector<uint32_t> colours;
     for (uint32_t colour : expected)
         if (std::find(colours.begin(), colours.end(), colour) == colours.end()) colours.push_back(colour);
@@ -18,7 +19,7 @@ int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32
     std::vector<uint32_t> shownColours(expected.size()), pixels;
     std::vector<std::pair<uint32_t, uint32_t>> shown;
     int nDifferent = static_cast<int>(expected.size());
-    for (int i = 0; i < 30 && nDifferent; ++i) {  // painting may lag
+    for (int i = 0; i < 30 && nDifferent > nAllowed; ++i) {  // painting may lag
         if (!viewer.Capture(colours, &pixels, &shown) || pixels.size() != expected.size()) continue;
         nDifferent = 0;
         for (size_t j = 0; j < expected.size(); ++j) {
@@ -26,7 +27,7 @@ int CompareClientOnPaletteScreen(const CViewer& viewer, const std::vector<uint32
             shownColours[j] = it == shown.end() ? 0xFFFFFFFF : it->second;
             nDifferent += pixels[j] != shownColours[j];
         }
-        if (nDifferent) ::Sleep(100);
+        if (nDifferent > nAllowed) ::Sleep(100);
     }
     if (nDifferent) {
         RECT client = viewer.Client();
@@ -62,9 +63,10 @@ std::vector<uint32_t> CaptureClient(const CViewer& viewer) {
     return pixels;
 }
 
-int CompareClient(const CViewer& viewer, const std::vector<uint32_t>& expected, const std::wstring& name) {
+int CompareClient(const CViewer& viewer, const std::vector<uint32_t>& expected, const std::wstring& name,
+                  int nTolerance) {
     int nDifferent = 0;
-    std::vector<uint32_t> screen = WaitForPixels(viewer, expected, &nDifferent);
+    std::vector<uint32_t> screen = WaitForPixels(viewer, expected, &nDifferent, nTolerance);
     if (nDifferent) {
         RECT client = viewer.Client();
         std::wstring folder = TestDir();
@@ -74,13 +76,19 @@ int CompareClient(const CViewer& viewer, const std::vector<uint32_t>& expected, 
     return nDifferent;
 }
 
-std::vector<uint32_t> WaitForPixels(const CViewer& viewer, const std::vector<uint32_t>& expected, int* pDifferent) {
+std::vector<uint32_t> WaitForPixels(const CViewer& viewer, const std::vector<uint32_t>& expected, int* pDifferent,
+                                    int nTolerance) {
+    auto differ = [nTolerance](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > nTolerance) return true;
+        return false;
+    };
     std::vector<uint32_t> pixels;
     for (int i = 0; i < 30; ++i) {
         pixels = CaptureClient(viewer);
         *pDifferent = pixels.size() == expected.size() ? 0 : static_cast<int>(expected.size());
         if (pixels.size() == expected.size())
-            for (size_t j = 0; j < pixels.size(); ++j) *pDifferent += pixels[j] != expected[j];
+            for (size_t j = 0; j < pixels.size(); ++j) *pDifferent += differ(pixels[j], expected[j]);
         if (*pDifferent == 0) break;
         ::Sleep(100);
     }

@@ -236,12 +236,23 @@ std::string CViewer::ContextMenu(int x, int y) const {
     ::DeleteFileW(m_reportPath.c_str());
     Post(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(x, y));
     std::string report = WaitReport("popup");
-    // The probe closes the menu; wait until the viewer has left its menu loop.
+    WaitMenuDone();  // the probe closes the menu
+    return report;
+}
+
+std::string CViewer::RightClickContextMenu(POINT screen) const {
+    ::DeleteFileW(m_reportPath.c_str());
+    MouseRightClick(screen);
+    return WaitReport("popup");
+}
+
+void CViewer::WaitMenuDone() const {
     GUITHREADINFO info = {};
     info.cbSize = sizeof(info);
     DWORD dwThread = ::GetWindowThreadProcessId(m_hWnd, nullptr);
     for (int i = 0; i < 250 && ::GetGUIThreadInfo(dwThread, &info) && (info.flags & GUI_INMENUMODE); ++i) ::Sleep(20);
-    return report;
+    // The command chosen was posted as the menu closed: a dump posted now is answered after it.
+    Dump();
 }
 
 int ReportValue(const std::string& report, const std::string& name) {

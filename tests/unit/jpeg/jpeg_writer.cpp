@@ -179,3 +179,56 @@ Bytes StuffedFloodPicture(int width, int height, size_t pairs) {
     for (size_t i = 0; i < pairs; ++i) flood[2 * i] = 0xFF;
     return w.Append(flood).Eoi().bytes();
 }
+
+Bytes ManyScansPicture(int size, int levels) {
+    JpegWriter w;
+    const Bytes oneBitCode = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // AC: "0" an end-of-band run of 2^14 + 14 bits, "10" the end of one block's band.
+    const Bytes runCodes = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    w.Soi().Dqt(0, 8).Dht(0, 0, oneBitCode, {0x00}).Dht(1, 0, runCodes, {0xE0, 0x00});
+    w.Sof(0xC2, size, size, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
+    const int blocks = (size / 8) * (size / 8);
+    w.Sos({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, 0);
+    w.Append(Bytes(size_t(blocks) * 4 / 8, 0));
+    BitWriter runs;
+    int left = blocks;
+    for (; left >= 32767; left -= 32767) runs.Put(0, 1).Put(32767 - 16384, 14);
+    for (; left > 0; --left) runs.Put(2, 2);
+    runs.Put(0, 7);  // up to a whole byte: the writer pads with ones
+    const Bytes data = runs.Data();
+    for (int c = 1; c <= 4; ++c) {
+        for (int band = 1; band <= 63; ++band) {
+            for (int level = levels - 1; level >= 0; --level) {
+                const int ah = level == levels - 1 ? 0 : level + 1;
+                w.Sos({{c, 0, 0}}, band, band, ah, level).Append(data);
+            }
+        }
+    }
+    return w.Eoi().bytes();
+}
+
+Bytes HugeEmptyFrame(int size) {
+    JpegWriter w;
+    w.Soi().Dqt(0, 8).DhtIdentity(0, 0).DhtIdentity(1, 0);
+    w.Sof(0xC2, size, size, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
+    return w.Sos({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, 0).bytes();
+}
+
+Bytes DhtFloodPicture(int segments) {
+    Bytes bits(16, 0), values;
+    bits[7] = 162;
+    for (int v = 0; v < 162; ++v) values.push_back(static_cast<uint8_t>(v));
+    Bytes body;
+    for (int t = 0; t < 4; ++t) {
+        body.push_back(static_cast<uint8_t>((t >> 1) << 4 | (t & 1)));
+        body.insert(body.end(), bits.begin(), bits.end());
+        body.insert(body.end(), values.begin(), values.end());
+    }
+    JpegWriter w;
+    w.Soi().Dqt(0, 8);
+    for (int i = 0; i < segments; ++i) w.Segment(0xC4, body);
+    w.DhtIdentity(0, 0).DhtIdentity(1, 0).Sof(0xC0, 64, 64, {{1, 1, 1, 0}}).Sos({{1, 0, 0}});
+    BitWriter blocks;
+    for (int b = 0; b < 64; ++b) blocks.Dc(0).Eob();
+    return w.Data(blocks).Eoi().bytes();
+}

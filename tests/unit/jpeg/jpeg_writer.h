@@ -92,3 +92,12 @@ Bytes GreyDcPicture(int width, int height, int q, const std::vector<int>& dc, in
 Bytes LongCodesPicture(int width, int height, bool damagedAtFirstBit);
 // A grey baseline frame whose scan is `pairs` stuffed FF bytes: no block decodes.
 Bytes StuffedFloodPicture(int width, int height, size_t pairs);
+// A progressive CMYK frame of size x size with nothing in it but the most scans a legal script
+// has: a DC scan, then for each component every band 1 .. 63 on its own in `levels` bit levels (a
+// first scan and levels - 1 refinements), each scan's blocks one end-of-band run.
+Bytes ManyScansPicture(int size, int levels);
+// A progressive CMYK frame of size x size whose file ends after its first scan's header: no data.
+Bytes HugeEmptyFrame(int size);
+// A small grey baseline picture (its blocks all DC 0) after `segments` DHT segments, each of
+// four tables of 162 codes.
+Bytes DhtFloodPicture(int segments);

@@ -176,3 +176,58 @@ TEST(JpegColourSpaces, AdobeTransformAndIdsSayWhatTheComponentsMean) {
         }
     }
 }
+
+// The largest frames the decoder takes (four components, 2^26 pixels), baseline kept whole in
+// planes and progressive, decode in a 32-bit large-address-aware process beside the previous
+// page's bitmap and an album of 200 MB, as the viewer holds them. Blocks of one-bit codes keep the
+// files small: every sample is 128.
+TEST(JpegLayout, TheLargestFramesDecodeBesideAnAlbum) {
+    if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit address space holds these trivially: the 32-bit trees run this";
+    const int size = 8192;
+    const Bytes oneBitCode = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto header = [&](uint8_t type) {
+        JpegWriter w;
+        w.Soi().Dqt(0, 8).Dht(0, 0, oneBitCode, {0x00}).Dht(1, 0, oneBitCode, {0x00});
+        w.Sof(type, size, size, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
+        w.Sos({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, type == 0xC0 ? 63 : 0);
+        return w;
+    };
+    const size_t blocks = size_t(size / 8) * (size / 8) * 4;
+    // Baseline: a DC difference of 0 and an EOB, one bit each; progressive: the DC scan alone.
+    const Bytes baseline = header(0xC0).Append(Bytes(blocks * 2 / 8, 0)).Eoi().bytes();
+    const Bytes progressive = header(0xC2).Append(Bytes(blocks / 8, 0)).Eoi().bytes();
+    // Progressive again, its first two DC differences 32767 each: the sum does not fit the
+    // 16-bit planes, and the decode runs again with 32-bit ones (every block is then that bright).
+    Bytes overflowing;
+    {
+        JpegWriter w;
+        w.Soi().Dqt(0, 8).Dht(0, 0, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x00, 0x0F}).Dht(1, 0, oneBitCode, {0x00});
+        w.Sof(0xC2, size, size, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
+        w.Sos({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, 0);
+        BitWriter bits;
+        // Y of MCU 0, then Cb, Cr and K (0 each), Y of MCU 1, and zero bits to a whole byte: the
+        // blocks that follow are zero bits too.
+        bits.Put(2, 2).Put(0x7FFF, 15).Put(0, 3).Put(2, 2).Put(0x7FFF, 15).Put(0, 3);
+        Bytes data = bits.Data();
+        data.resize(data.size() + blocks / 8, 0);
+        overflowing = w.Append(data).Eoi().bytes();
+    }
+    std::unique_ptr<BYTE[]> album(new (std::nothrow) BYTE[200u << 20]);
+    std::unique_ptr<BYTE[]> previousPage(new (std::nothrow) BYTE[size_t(size) * size * 3]);
+    ASSERT_TRUE(album && previousPage) << "no room for the album and the previous page";
+    for (const Bytes* file : {&baseline, &progressive, static_cast<const Bytes*>(&overflowing)}) {
+        const char* what = file == &baseline ? "baseline" : file == &progressive ? "progressive" : "progressive, 32-bit";
+        const Decoded d = DecodeJpegWith(*file, JpegDecodeOptions(), 0x5A);
+        ASSERT_EQ(d.result, 1) << what;
+        EXPECT_FALSE(d.report.m_bNoMemory) << what;
+        EXPECT_TRUE(d.report.m_bWroteRows) << what;
+        ASSERT_EQ(d.probe.m_nWidth, uint32_t(size));
+        const uint8_t* first = d.At(8, 0);
+        EXPECT_NE(first[0], 0x5A) << what;
+        for (uint32_t y = 0; y < uint32_t(size); y += 1021) {
+            for (uint32_t x = 8; x < uint32_t(size); x += 1021) {
+                ASSERT_TRUE(std::equal(first, first + 3, d.At(x, y))) << what << " at " << x << "," << y;
+            }
+        }
+    }
+}
