@@ -108,4 +108,29 @@ function(album_unit_test name)
     ENVIRONMENT "ALBUM_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;ALBUM_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata;ALBUM_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
+# album_japanese_windows_test(NAME COMMAND...): a test run as on a Japanese Windows. Wine takes
+# its code page (932) from LC_ALL; the locale must exist for its file names to stay UTF-8, so it
+# is made inside the tree (localedef, from Debian's locales). Where it cannot be made, the test
+# says so and ctest reports it skipped.
+function(album_japanese_windows_test name)
+  set(locales ${CMAKE_BINARY_DIR}/locale)
+  if(NOT EXISTS ${locales}/ja_JP.UTF-8)
+    file(MAKE_DIRECTORY ${locales})
+    execute_process(COMMAND localedef -i ja_JP -f UTF-8 ${locales}/ja_JP.UTF-8 OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  add_test(NAME ${name} COMMAND ${ARGN})
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+    ENVIRONMENT "LOCPATH=${locales};LC_ALL=ja_JP.UTF-8;ALBUM_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;ALBUM_BIN=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# album_pack_terminal_test(NAME): the tree's album-pack on a terminal and redirected, as a person
+# runs it (tests/unit/tools/terminal_progress.sh; the Windows trees' under Wine).
+function(album_pack_terminal_test name)
+  set(run "")
+  if(WIN32)
+    set(run ${PROJECT_SOURCE_DIR}/scripts/wine-run)
+  endif()
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/unit/tools/terminal_progress.sh $<TARGET_FILE:album-pack> ${run})
+endfunction()
+
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

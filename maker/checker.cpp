@@ -19,10 +19,11 @@ void CPictureChecker::Start(HWND hWnd, int cx, int cy) {
     m_thread = std::thread([this] { Run(); });
 }
 
-void CPictureChecker::Queue(unsigned id, const AlbumPicture& picture, const PrepareOptions& options) {
+void CPictureChecker::Queue(unsigned id, unsigned generation, const AlbumPicture& picture,
+                            const PrepareOptions& options) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_tasks.push_back({id, picture, options});
+        m_tasks.push_back({id, generation, picture, options});
     }
     m_wake.notify_one();
 }
@@ -50,7 +51,7 @@ void CPictureChecker::Run() {
         auto* pResult = new (std::nothrow) CheckedPicture;
         if (!pResult) continue;
         pResult->id = task.id;
-        pResult->quarterTurns = task.picture.quarterTurns;
+        pResult->generation = task.generation;
         RenderState state;
         pResult->report = CheckPictureAlone(task.picture, task.options, &state);
         pResult->bytes = task.picture.bytes.empty() ? FileSize(task.picture.source) : task.picture.bytes.size();

@@ -16,7 +16,7 @@ constexpr UINT WM_MAKER_CHECKED = WM_APP + 3;
 
 struct CheckedPicture {
     unsigned id = 0;             // the row's picture, whatever its place by now
-    int quarterTurns = 0;        // the turns it was checked with
+    unsigned generation = 0;     // which of its checks this is: only the latest counts
     PictureReport report;
     uint64_t bytes = 0;          // its size
     HBITMAP hThumbnail = nullptr;  // the window's to delete
@@ -32,12 +32,12 @@ public:
     // Starts the thread; results go to hWnd, thumbnails of cx x cy.
     void Start(HWND hWnd, int cx, int cy);
     // Queues a picture; its result comes after those queued before it.
-    void Queue(unsigned id, const AlbumPicture& picture, const PrepareOptions& options);
+    void Queue(unsigned id, unsigned generation, const AlbumPicture& picture, const PrepareOptions& options);
     // Ends the thread; what is still queued is dropped.
     void Stop();
 
 private:
-    struct Task { unsigned id; AlbumPicture picture; PrepareOptions options; };
+    struct Task { unsigned id = 0, generation = 0; AlbumPicture picture; PrepareOptions options; };
     void Run();
 
     HWND m_hWnd = nullptr;

@@ -59,6 +59,7 @@ public:
     void OnPreview();
     void OnStop();
     void OnNamesChanged();
+    void OnFitChanged();
 
 private:
     // maker_dlg.cpp

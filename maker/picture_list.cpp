@@ -91,7 +91,7 @@ void CAlbumMakerDlg::AddPicture(const CString& path) {
 
 void CAlbumMakerDlg::Check(MakerPicture& p) {
     p.bChecked = false;
-    m_checker.Queue(p.id, p.picture, m_prepare);
+    m_checker.Queue(p.id, ++p.generation, p.picture, m_prepare);
 }
 
 void CAlbumMakerDlg::AddChecked(MakerPicture p) {
@@ -106,8 +106,9 @@ void CAlbumMakerDlg::AddChecked(MakerPicture p) {
 void CAlbumMakerDlg::OnChecked(CheckedPicture* pResult) {
     auto it = std::find_if(m_pictures.begin(), m_pictures.end(),
                            [pResult](const MakerPicture& p) { return p.id == pResult->id; });
-    // A picture removed since, or turned again (a newer check is on its way), keeps its row.
-    if (it != m_pictures.end() && it->picture.quarterTurns == pResult->quarterTurns) {
+    // A picture removed since, or checked again (turned, fitted: a newer result is on its way),
+    // takes nothing from this one.
+    if (it != m_pictures.end() && it->generation == pResult->generation) {
         it->report = pResult->report;
         it->bytes = pResult->bytes;
         it->bChecked = true;
@@ -174,7 +175,8 @@ void CAlbumMakerDlg::OpenAlbum(const CString& path) {
 void CAlbumMakerDlg::FillRow(int nRow) {
     const MakerPicture& p = m_pictures[static_cast<size_t>(nRow)];
     m_list.SetItemImage(nRow, p.nImage);
-    m_list.SetItemText(nRow, kName, CString::FromUtf8(p.picture.name));
+    // The name as it will be restored; the stored name while its name has no such form.
+    m_list.SetItemText(nRow, kName, p.restored.IsEmpty() ? CString::FromUtf8(p.picture.name) : p.restored);
     CString size;
     if (p.report.width > 0) size.Format(L"%u x %u", p.report.width, p.report.height);
     m_list.SetItemText(nRow, kSize, size);
@@ -191,12 +193,14 @@ void CAlbumMakerDlg::RecheckNames() {
     AlbumDescription album = Description();
     std::vector<PictureReport> reports;
     for (const MakerPicture& p : m_pictures) reports.push_back(p.report);
-    std::vector<std::string> nameProblems = CheckAlbumNames(album, reports);
+    std::vector<std::string> restored;
+    std::vector<std::string> nameProblems = CheckAlbumNames(album, reports, &restored);
     for (size_t i = 0; i < m_pictures.size(); ++i) {
         std::string problem = m_pictures[i].report.problem;
         if (i < nameProblems.size() && !nameProblems[i].empty())
             problem += (problem.empty() ? "" : "; ") + nameProblems[i];
         m_pictures[i].problem = CString::FromUtf8(JapaneseReason(problem));
+        m_pictures[i].restored = CString::FromUtf8(i < restored.size() ? restored[i] : std::string());
     }
     FillRows();
 }

@@ -28,10 +28,35 @@ const Translation kTranslations[] = {
     {"the comment title has no Shift_JIS form for \"{}\" ({}) in \"{}\"", "一言の見出しの「{1}」({2}) は保存できません (Shift_JIS にない文字)"},
     {"the comment has no Shift_JIS form for \"{}\" ({}) in \"{}\"", "ちょっと一言の「{1}」({2}) は保存できません (Shift_JIS にない文字)"},
     {"the picture's name is longer than 259 Shift_JIS bytes", "名前が長すぎます (Shift_JIS で 259 バイトまで)"},
-    {"the viewer cannot restore it as \"{}\" (a device name such as CON, a character Windows does not allow, or a "
-     "name ending in a dot or space)",
-     "「{1}」としては復元できません (CON などの装置名、Windows で使えない文字、末尾の点や空白)"},
-    {"restored as \"{}\", as {} is", "{2} と同じ「{1}」として復元されます"},
+    // The name rule: the name (or the title with the picture's number), what is wrong with it, and
+    // the way out as a reason of its own after "; ". A title's form first: it also has the other's.
+    {"the viewer cannot restore it: its name \"{}\" (the title and the picture's number) holds {}, which Windows "
+     "does not allow in a file name",
+     "アルバム名と番号の「{1}」には Windows のファイル名に使えない {2} があり、復元できません"},
+    {"the viewer cannot restore it: its name \"{}\" holds {}, which Windows does not allow in a file name",
+     "名前「{1}」には Windows のファイル名に使えない {2} があり、復元できません"},
+    {"the viewer cannot restore it: its name \"{}\" (the title and the picture's number) ends in a dot, which "
+     "Windows drops from a file name",
+     "アルバム名と番号の「{1}」が点で終わるため復元できません (Windows はファイル名の末尾の点を取ります)"},
+    {"the viewer cannot restore it: its name \"{}\" ends in a dot, which Windows drops from a file name",
+     "名前「{1}」が点で終わるため復元できません (Windows はファイル名の末尾の点を取ります)"},
+    {"the viewer cannot restore it: its name \"{}\" (the title and the picture's number) ends in a space, which "
+     "Windows drops from a file name",
+     "アルバム名と番号の「{1}」が空白で終わるため復元できません (Windows はファイル名の末尾の空白を取ります)"},
+    {"the viewer cannot restore it: its name \"{}\" ends in a space, which Windows drops from a file name",
+     "名前「{1}」が空白で終わるため復元できません (Windows はファイル名の末尾の空白を取ります)"},
+    {"the viewer cannot restore it: its name \"{}\" (the title and the picture's number) is one Windows keeps for "
+     "a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)",
+     "アルバム名と番号の「{1}」は Windows の装置名 (CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9) のため復元できません"},
+    {"the viewer cannot restore it: its name \"{}\" is one Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to "
+     "COM9, LPT1 to LPT9)",
+     "名前「{1}」は Windows の装置名 (CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9) のため復元できません"},
+    {"the viewer cannot restore it: it has no name", "名前がないため復元できません"},
+    {"rename the file", "ファイル名を変えてください"},
+    {"choose another title", "別のアルバム名にしてください"},
+    {"it would be restored as \"{}\", as {} is", "{2} と同じ「{1}」として復元されます"},
+    {"rename one of them, or number the pictures with an album title",
+     "どちらかの名前を変えるか、アルバム名で番号を付けてください"},
 };
 
 // The parts of text quoted where pattern has {}; false when text does not have the pattern's form.

@@ -1,6 +1,7 @@
 #include "packing/packing.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +11,7 @@
 #include "framework/cstring.h"
 #include "packing/blocks.h"
 #include "packing/exif.h"
+#include "packing/paths.h"
 #include "packing/texts.h"
 
 namespace fs = std::filesystem;
@@ -62,9 +64,10 @@ void PreparePicture(const AlbumPicture& picture, const PrepareOptions& options, 
 
 // The file names restoring gives the entries, decided as the viewer decides them: blocks made
 // from the names and each picture's first byte (its format) are read back as the viewer reads
-// them. names[i] is empty where the viewer refuses the name; part[i] says what it refused.
+// them. names[i] is empty where the viewer refuses the name; parts[i] is the name part it was
+// given (the picture's name, or the title with the picture's number).
 struct RestoredNames {
-    std::vector<CString> names, parts;
+    std::vector<CString> names, parts, suffixes;  // suffixes: the extension the viewer adds
 };
 
 bool RestoreNames(const PackAlbum& album, RestoredNames& out) {
@@ -76,19 +79,39 @@ bool RestoreNames(const PackAlbum& album, RestoredNames& out) {
     if (!ParseAlbum(block139.data(), block139.size(), block138.data(), block138.size(), data)) return false;
     out.names.assign(data.nCount, CString());
     out.parts.assign(data.nCount, CString());
+    out.suffixes.assign(data.nCount, CString());
     for (UINT i = 0; i < data.nCount; ++i) {
         const AlbumEntry& entry = data.pEntries[i];
-        const CString part = EntryNamePart(data.bEntryNames, entry, data.strName, i + 1, data.nCount);
-        out.parts[i] = part + FormatSuffix(entry.format);
-        if (!ExportFileName(part, FormatSuffix(entry.format), out.names[i])) out.names[i] = CString();
+        out.parts[i] = EntryNamePart(data.bEntryNames, entry, data.strName, i + 1, data.nCount);
+        out.suffixes[i] = FormatSuffix(entry.format);
+        if (!ExportFileName(out.parts[i], out.suffixes[i], out.names[i])) out.names[i] = CString();
     }
     delete[] data.pEntries;
     return data.nCount == album.pictures.size();
 }
 
-std::string RefusedNameReason(const CString& part) {
-    return "the viewer cannot restore it as \"" + part.ToUtf8() +
-           "\" (a device name such as CON, a character Windows does not allow, or a name ending in a dot or space)";
+// Why restoring refuses a name part, found by asking the viewer's own rule (IsSafeNamePart)
+// about its pieces: a character, the last character, or else the name as a whole.
+std::string RefusedNameReason(const CString& part, bool numbered) {
+    const std::string quoted = "\"" + part.ToUtf8() + "\"" + (numbered ? " (the title and the picture's number)" : "");
+    const std::string wayOut = numbered ? "; choose another title" : "; rename the file";
+    const std::u16string& s = part.Str();
+    for (size_t i = 0; i < s.size(); ++i) {
+        const CString one(s.data() + i, 1);
+        if (IsSafeNamePart(CString(L"a") + one + L"a")) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(s[i]));
+        const std::string shown = s[i] < 0x20 ? std::string(code) : "\"" + one.ToUtf8() + "\"";
+        return "the viewer cannot restore it: its name " + quoted + " holds " + shown +
+               ", which Windows does not allow in a file name" + wayOut;
+    }
+    if (!s.empty() && (s.back() == u'.' || s.back() == u' '))
+        return "the viewer cannot restore it: its name " + quoted + " ends in " +
+               (s.back() == u'.' ? "a dot" : "a space") + ", which Windows drops from a file name" + wayOut;
+    if (!s.empty())
+        return "the viewer cannot restore it: its name " + quoted +
+               " is one Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)" + wayOut;
+    return "the viewer cannot restore it: it has no name" + wayOut;
 }
 
 // The album's texts in Shift_JIS into blocks; a problem for each that has no such form.
@@ -102,7 +125,8 @@ void StoreTexts(const AlbumDescription& album, PackAlbum& blocks, std::vector<Pa
     };
     for (const auto& t : texts) {
         std::string problem;
-        if (!TextToShiftJis(t.text, t.what, t.out, problem)) problems.push_back({kNoPicture, problem, problem});
+        if (!TextToShiftJis(t.text, t.what, t.out, problem))
+            problems.push_back({kNoPicture, PackProblem::kText, problem, problem});
     }
 }
 
@@ -111,7 +135,8 @@ void CheckRestoreNames(const AlbumDescription& album, const PackAlbum& blocks, s
                        std::vector<PackProblem>& problems) {
     RestoredNames restored;
     if (!RestoreNames(blocks, restored)) {
-        problems.push_back({kNoPicture, "the album cannot be read back", "the album cannot be read back"});
+        const char* why = "the album cannot be read back";
+        problems.push_back({kNoPicture, PackProblem::kText, why, why});
         return;
     }
     std::map<std::u16string, size_t> taken;  // FileNameKey -> picture
@@ -119,20 +144,24 @@ void CheckRestoreNames(const AlbumDescription& album, const PackAlbum& blocks, s
         if (!reports[i].bOk) continue;
         const std::string& label = album.pictures[i].Label();
         std::string reason, line;
+        PackProblem::Kind kind = PackProblem::kName;
         if (restored.names[i].IsEmpty()) {
-            reason = RefusedNameReason(restored.parts[i]);
+            reason = RefusedNameReason(restored.parts[i], !album.bNames);
             line = label + ": " + reason;
         } else {
             auto placed = taken.emplace(FileNameKey(restored.names[i]).Str(), i);
             if (placed.second) continue;
             const std::string& first = album.pictures[placed.first->second].Label();
             const std::string name = restored.names[i].ToUtf8();
-            reason = "restored as \"" + name + "\", as " + first + " is";
-            line = first + " and " + label + " would both be restored as \"" + name + "\"";
+            const std::string wayOut = "rename one of them, or number the pictures with an album title";
+            kind = PackProblem::kClash;
+            reason = "it would be restored as \"" + name + "\", as " + first + " is; " + wayOut;
+            line = first + " and " + label + " would both be restored as \"" + name + "\" (case is ignored, and " +
+                   "the viewer adds .JPG or .BMP to the name); " + wayOut;
         }
         reports[i].bOk = false;
         reports[i].problem = reason;
-        problems.push_back({i, reason, line});
+        problems.push_back({i, kind, reason, line});
     }
 }
 
@@ -141,7 +170,7 @@ void CheckRestoreNames(const AlbumDescription& album, const PackAlbum& blocks, s
 AlbumPicture PictureFromFile(const std::string& pathUtf8) {
     AlbumPicture picture;
     picture.source = pathUtf8;
-    picture.name = fs::u8path(pathUtf8).stem().u8string();
+    picture.name = PathToUtf8(PathFromUtf8(pathUtf8).stem());
     return picture;
 }
 
@@ -164,7 +193,7 @@ PictureReport CheckAlbumPicture(const AlbumDescription& album, size_t index, con
     if (!stored.empty()) blocks.pictures[index].data.assign(1, report.bRefit ? BYTE(0xFF) : stored[0]);
     RestoredNames restored;
     if (problem.empty() && RestoreNames(blocks, restored) && restored.names[index].IsEmpty())
-        reasons.push_back(RefusedNameReason(restored.parts[index]));
+        reasons.push_back(RefusedNameReason(restored.parts[index], !album.bNames));
     report.bOk = reasons.empty();
     report.problem = Joined(reasons);
     return report;
@@ -178,7 +207,8 @@ PictureReport CheckPictureAlone(const AlbumPicture& picture, const PrepareOption
     return report;
 }
 
-std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const std::vector<PictureReport>& reports) {
+std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const std::vector<PictureReport>& reports,
+                                         std::vector<std::string>* pRestored) {
     const size_t count = album.pictures.size();
     std::vector<std::string> reasons(count);
     PackAlbum blocks;
@@ -194,7 +224,7 @@ std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const st
         if (!picture.bytes.empty()) {
             first = picture.bytes[0];
         } else {
-            std::ifstream in(fs::u8path(picture.source), std::ios::binary);
+            std::ifstream in(PathFromUtf8(picture.source), std::ios::binary);
             char c = 'B';
             if (in.get(c)) first = static_cast<BYTE>(c);
         }
@@ -204,6 +234,13 @@ std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const st
             reasons[i] = problem;
             named[i].bOk = false;
         }
+    }
+    if (pRestored) {
+        RestoredNames restored;
+        pRestored->assign(count, std::string());
+        if (RestoreNames(blocks, restored))
+            for (size_t i = 0; i < count; ++i)
+                if (named[i].bOk) (*pRestored)[i] = (restored.parts[i] + restored.suffixes[i]).ToUtf8();
     }
     std::vector<PackProblem> problems;
     CheckRestoreNames(album, blocks, named, problems);
@@ -217,6 +254,8 @@ PackResult MakeAlbumBlocks(const AlbumDescription& album, const PrepareOptions& 
     PackAlbum blocks;
     StoreTexts(album, blocks, result.problems);
     const size_t count = album.pictures.size();
+    const char* empty = "the album has no pictures";
+    if (count == 0) result.problems.push_back({kNoPicture, PackProblem::kText, empty, empty});
     result.reports.resize(count);
     blocks.pictures.resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -230,7 +269,8 @@ PackResult MakeAlbumBlocks(const AlbumDescription& album, const PrepareOptions& 
         if (!reasons.empty()) {
             report.bOk = false;
             report.problem = Joined(reasons);
-            for (const std::string& reason : reasons) result.problems.push_back({i, reason, picture.Label() + ": " + reason});
+            for (const std::string& reason : reasons)
+                result.problems.push_back({i, PackProblem::kPicture, reason, picture.Label() + ": " + reason});
         }
         if (progress && !progress(i + 1, count)) {
             result.bStopped = true;
@@ -255,14 +295,14 @@ bool WriteFile(const fs::path& path, const std::vector<BYTE>& bytes, std::string
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (out) return true;
-    error = "cannot write " + path.u8string();
+    error = "cannot write " + PathToUtf8(path);
     return false;
 }
 
 }  // namespace
 
 bool WriteBlockFiles(const std::string& dirUtf8, const PackResult& blocks, uintmax_t& bytes, std::string& error) {
-    const fs::path dir = fs::u8path(dirUtf8);
+    const fs::path dir = PathFromUtf8(dirUtf8);
     std::error_code ec;
     fs::create_directories(dir, ec);
     bytes = blocks.block138.size() + blocks.block139.size();

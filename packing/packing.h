@@ -2,8 +2,12 @@
 // one place.
 //   AlbumDescription      the album as a person chooses it: UTF-8 texts, the eight setting words,
 //                         pictures as files or bytes, in album order
-//   GatherPictures        files, folders and @lists into picture files (picture_list.h)
+//   GatherPictures        files, folders (BMP and JPEG files by content, in Explorer's order:
+//                         name_order.h) and @lists (UTF-8, or the system's code page on
+//                         Windows: list_text.h; relative to the list's folder) into picture
+//                         files, every problem and what folders left out (picture_list.h)
 //   CheckAlbumPicture     one picture through the viewer's display path, on adding it
+//                         (CheckPictureAlone without its name, CheckAlbumNames over a list)
 //   MakeAlbumBlocks       every picture checked (and fitted), every text and name checked, every
 //                         problem reported with its picture; then the two blocks. Progress after
 //                         each picture, and a stop between pictures
@@ -52,7 +56,11 @@ AlbumPicture PictureFromFile(const std::string& pathUtf8);
 // One problem that keeps the album from being made.
 constexpr size_t kNoPicture = static_cast<size_t>(-1);
 struct PackProblem {
+    // A text of the album; the picture itself (its file, the display path, fitting, its name's
+    // Shift_JIS form); the name restoring would give it; its restored name taken by another.
+    enum Kind { kText, kPicture, kName, kClash };
     size_t picture = kNoPicture;  // the picture's index, or kNoPicture for the album's texts
+    Kind kind = kText;
     std::string reason;           // for the picture's row: why, without the file's name
     std::string line;             // for a console: the file (or text) and why, one line
 };
@@ -87,7 +95,10 @@ PictureReport CheckPictureAlone(const AlbumPicture& picture, const PrepareOption
 // refuses, a file another picture is restored to already), or empty. reports are the pictures'
 // reports (for their format after fitting or turning); a report shorter than the album counts
 // the rest as stored as they are.
-std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const std::vector<PictureReport>& reports);
+// pRestored (may be null) receives the file name restoring gives each picture ("photo.JPG",
+// "旅行03.BMP"), also where the viewer would refuse it; empty where the name cannot be stored.
+std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const std::vector<PictureReport>& reports,
+                                         std::vector<std::string>* pRestored = nullptr);
 
 // Everything an album needs before anything is written: texts, each picture (read, shown by the
 // display path, fitted with options.fitWidth), each name (Shift_JIS, 259 bytes, restorable by

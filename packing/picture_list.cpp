@@ -1,79 +1,105 @@
 #include "packing/picture_list.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include "packing/list_text.h"
+#include "packing/name_order.h"
+#include "packing/paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool IsPictureName(const fs::path& name) {
-    std::string ext = name.extension().u8string();
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return ext == ".bmp" || ext == ".jpg" || ext == ".jpeg" || ext == ".jpe";
+bool IsPictureFile(const fs::path& path) {
+    unsigned char head[2] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return LooksLikePicture(head, static_cast<size_t>(in.gcount()));
+}
+
+std::string NamesList(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+    return out;
 }
 
 void AddFolder(const std::string& folder, GatheredPictures& out) {
-    std::vector<fs::path> found;
+    std::vector<std::string> found, leftOut;
     std::error_code ec;
-    for (fs::directory_iterator it(fs::u8path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_regular_file(typeError) && IsPictureName(it->path().filename())) found.push_back(it->path());
+        if (!it->is_regular_file(typeError)) continue;  // subfolders are not looked into
+        (IsPictureFile(it->path()) ? found : leftOut).push_back(PathToUtf8(it->path()));
     }
     if (ec) {
         out.problems.push_back("cannot read the folder " + folder);
         return;
     }
-    std::sort(found.begin(), found.end(),
-              [](const fs::path& a, const fs::path& b) { return PictureNameLess(a.u8string(), b.u8string()); });
-    for (const fs::path& p : found) out.files.push_back(p.u8string());
+    SortNamesLogically(found);
+    out.files.insert(out.files.end(), found.begin(), found.end());
+    if (leftOut.empty()) return;
+    SortNamesLogically(leftOut);
+    for (std::string& path : leftOut) path = PathToUtf8(PathFromUtf8(path).filename());
+    out.warnings.push_back(folder + ": left out " + std::to_string(leftOut.size()) +
+                           (leftOut.size() == 1 ? " file that is" : " files that are") +
+                           " neither BMP nor JPEG: " + NamesList(leftOut));
 }
 
 }  // namespace
 
 bool PictureNameLess(const std::string& a, const std::string& b) {
-    return fs::u8path(a).filename().u8string() < fs::u8path(b).filename().u8string();
+    return CompareNamesLogically(CString::FromUtf8(PathToUtf8(PathFromUtf8(a).filename())),
+                                 CString::FromUtf8(PathToUtf8(PathFromUtf8(b).filename()))) < 0;
 }
 
 namespace {
 
-// A file or a folder; a list only where allowLists.
-void Add(const std::string& path, bool allowLists, GatheredPictures& out);
+// A file or a folder; a list only where allowLists. within: " (LIST, line N)" for a path a list
+// gave, for its problems.
+void Add(const std::string& path, bool allowLists, const std::string& within, GatheredPictures& out);
 
 void AddList(const std::string& list, GatheredPictures& out) {
+    const fs::path listPath = PathFromUtf8(list);
     std::error_code ec;
-    const fs::file_status status = fs::status(fs::u8path(list), ec);
+    const fs::file_status status = fs::status(listPath, ec);
     if (!fs::exists(status)) return out.problems.push_back("no such file: " + list);
     if (!fs::is_regular_file(status)) return out.problems.push_back("not a file: " + list);
-    std::ifstream in(fs::u8path(list), std::ios::binary);
-    std::string line;
-    bool first = true;
-    while (std::getline(in, line)) {
-        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);  // a byte order mark
-        first = false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        Add(line, false, out);
+    std::ifstream in(listPath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return out.problems.push_back("cannot read the list " + list);
+    std::vector<std::string> lines;
+    std::string problem;
+    if (!ReadListLines(bytes, list, lines, problem)) return out.problems.push_back(problem);
+    const fs::path folder = listPath.parent_path();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // Relative paths start from the list's folder; "/" takes an absolute path as it is.
+        const std::string path =
+            folder.empty() ? lines[i] : PathToUtf8((folder / PathFromUtf8(lines[i])).lexically_normal());
+        Add(path, false, " (" + list + ", line " + std::to_string(i + 1) + ")", out);
     }
-    if (in.bad()) out.problems.push_back("cannot read the list " + list);
 }
 
-void Add(const std::string& path, bool allowLists, GatheredPictures& out) {
+void Add(const std::string& path, bool allowLists, const std::string& within, GatheredPictures& out) {
     if (allowLists && path.size() > 1 && path[0] == '@') return AddList(path.substr(1), out);
     std::error_code ec;
-    const fs::file_status status = fs::status(fs::u8path(path), ec);
+    const fs::file_status status = fs::status(PathFromUtf8(path), ec);
     if (fs::is_directory(status)) return AddFolder(path, out);
-    if (!fs::exists(status)) return out.problems.push_back("no such file: " + path);
-    if (!fs::is_regular_file(status)) return out.problems.push_back("not a file: " + path);
+    if (!fs::exists(status)) return out.problems.push_back("no such file: " + path + within);
+    if (!fs::is_regular_file(status)) return out.problems.push_back("not a file: " + path + within);
     out.files.push_back(path);
 }
 
 }  // namespace
 
+bool LooksLikePicture(const unsigned char* head, size_t length) {
+    return length >= 2 && ((head[0] == 'B' && head[1] == 'M') || (head[0] == 0xFF && head[1] == 0xD8));
+}
+
 GatheredPictures GatherPictures(const std::vector<std::string>& given) {
     GatheredPictures out;
-    for (const std::string& path : given) Add(path, true, out);
+    for (const std::string& path : given) Add(path, true, "", out);
     if (out.files.empty() && out.problems.empty())
         out.problems.push_back("no pictures given (the folders hold no BMP or JPEG file)");
     return out;

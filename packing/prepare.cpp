@@ -5,6 +5,7 @@
 
 #include "packing/exif.h"
 #include "packing/fit.h"
+#include "packing/paths.h"
 #include "packing/picture_check.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +19,7 @@ std::string Size(uint32_t w, uint32_t h) { return std::to_string(w) + "x" + std:
 }  // namespace
 
 bool ReadPictureFile(const std::string& pathUtf8, std::vector<BYTE>& data, std::string& problem) {
-    const fs::path path = fs::u8path(pathUtf8);
+    const fs::path path = PathFromUtf8(pathUtf8);
     std::error_code ec;
     const uintmax_t size = fs::file_size(path, ec);
     if (ec) { problem = "cannot be read"; return false; }
@@ -62,7 +63,9 @@ void CheckPicture(const std::vector<BYTE>& bytes, const std::string& label, cons
         report.warnings.push_back(label + ": " + Size(w, h) + " is larger than " + Size(kScreenWidth, kScreenHeight) +
                                   "; the viewer shows it scaled down on smaller screens and decodes it whole at "
                                   "every page (--fit " +
-                                  Size(kScreenWidth, kScreenHeight) + " stores it at that size)");
+                                  Size(kFitWidth, kFitHeight) + " stores it at a size that a " +
+                                  Size(kScreenWidth, kScreenHeight) + " screen shows whole and unscaled, with the "
+                                  "window's frame and the taskbar)");
     if (orientation != 1)
         report.warnings.push_back(label + ": the camera stored it turned (EXIF orientation " +
                                   std::to_string(orientation) +

@@ -10,6 +10,9 @@
 
 // Beyond this a picture is larger than most screens show whole.
 constexpr uint32_t kScreenWidth = 1920, kScreenHeight = 1080;
+// What fits such a screen as a window, with its frame and the taskbar, up to 150 % scaling (the
+// README's --fit recipe).
+constexpr uint32_t kFitWidth = 1896, kFitHeight = 980;
 
 struct PrepareOptions {
     bool bUnchecked = false;               // store what the viewer cannot show, as it is

@@ -9,8 +9,10 @@
 #include <iterator>
 
 #include "framework/cstring.h"
+#include "packing/paths.h"
 #include "packing/pe_symbols.h"
 #include "packing/viewer_update.h"
+#include "packing/windows_error.h"
 
 namespace {
 
@@ -74,7 +76,11 @@ BOOL CALLBACK OnType(HMODULE module, LPWSTR type, LONG_PTR param) {
     return reinterpret_cast<Collector*>(param)->ok;
 }
 
-std::string LastError() { return " (error " + std::to_string(GetLastError()) + ")"; }
+// ": " and the last Windows error in words; empty when Windows kept no error.
+std::string LastError() {
+    const DWORD code = GetLastError();
+    return code ? ": " + WindowsErrorText(code) : std::string();
+}
 
 bool CollectResources(const CString& viewer, std::vector<Resource>& kept, std::string& error) {
     HMODULE module = LoadLibraryExW(viewer, nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -117,7 +123,7 @@ bool RebuildResources(const CString& output, const std::vector<Resource>& kept, 
 }
 
 bool ReadWhole(const std::string& path, std::vector<BYTE>& bytes) {
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
@@ -130,7 +136,7 @@ bool RepairSymbols(const std::string& viewer, const std::string& output, std::st
         error = "cannot read back " + output;
         return false;
     }
-    std::ofstream out(std::filesystem::u8path(output), std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(output), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(copy.data()), static_cast<std::streamsize>(copy.size()));
     out.close();
     if (out) return true;
@@ -174,7 +180,7 @@ bool ReadAlbumFromViewer(const std::string& exe, AlbumDescription& out, std::str
 bool WriteAlbumIntoViewer(const std::string& viewer, const std::string& output,
                           const std::vector<BYTE>& block138, const std::vector<BYTE>& block139, std::string& error) {
     std::error_code ec;
-    if (std::filesystem::equivalent(std::filesystem::u8path(viewer), std::filesystem::u8path(output), ec)) {
+    if (std::filesystem::equivalent(PathFromUtf8(viewer), PathFromUtf8(output), ec)) {
         error = "the new viewer must not be the viewer itself: " + output;
         return false;
     }

@@ -198,6 +198,36 @@ TEST(Startup, PicturesLargerThanTheWorkArea) {
     expectShown(pages[0]);
 }
 
+// The README's --fit recipe for a 1024x768 screen: a camera-sized picture fitted with it makes a
+// window inside the work area, with the typical album's frame, and with a caption and a menu bar
+// by the recipe's rule for them (50 pixels less height for each). Wine's virtual desktop has no
+// taskbar (its work area is the whole screen), so the room the recipe leaves for one is not
+// measured here.
+TEST(Startup, FitRecipeGivesAWindowInsideTheScreen) {
+    RECT work = {};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    ASSERT_EQ(::GetSystemMetrics(SM_CXSCREEN), 1024);
+    ASSERT_EQ(::GetSystemMetrics(SM_CYSCREEN), 768);
+    struct Case { std::vector<std::wstring> settings; SIZE fitted; } cases[] = {
+        {{L"--fit", L"1008x680"}, {907, 680}},
+        {{L"--fit", L"1008x580", L"--caption", L"on", L"--menu-bar", L"on"}, {773, 580}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.settings[1].c_str()).ToUtf8());
+        const std::wstring exe = PackAlbum(TestDir(), {MakeBmp(L"camera.bmp", 2000, 1500, 3)}, c.settings, ViewerExe());
+        ASSERT_FALSE(exe.empty());
+        CViewer viewer;
+        ASSERT_TRUE(viewer.Start(exe));
+        const RECT window = viewer.Window(), client = viewer.Client();
+        EXPECT_EQ(Width(client), c.fitted.cx);
+        EXPECT_EQ(Height(client), c.fitted.cy);
+        EXPECT_GE(window.left, work.left);
+        EXPECT_GE(window.top, work.top);
+        EXPECT_LE(window.right, work.right) << "work area " << work.right << "x" << work.bottom;
+        EXPECT_LE(window.bottom, work.bottom) << "work area " << work.right << "x" << work.bottom;
+    }
+}
+
 TEST(Startup, UnreadableAlbumsEndAtOnce) {
     struct Case {
         const char* what;

@@ -98,8 +98,59 @@ TEST(Release, AnAlbumOfOneSmallPictureStaysWithinTheBudget) {
     RemoveDirectoryW(dir.c_str());
 }
 
-// The album maker is this tree's viewer, which it carries, the packing code album-pack also
-// holds, and its window: within their sizes and this much more.
+// The shipped album-pack.exe as a person first meets it: its version, an unknown option in one
+// line, -o without .exe, and (32-bit) whatever is thrown ends with a message, not a silent abort.
+TEST(Release, AlbumPackAnswersAPerson) {
+    const std::wstring pack = L"\"" + BinFolder() + L"album-pack.exe\" ", dir = TempFolder();
+    const std::wstring picture = Fixture("imaging/photo-100x75.jpg");
+    std::string said;
+    EXPECT_EQ(RunAndCapture(pack + L"-V", said), 0u);
+    EXPECT_EQ(said, "album-pack 1.8, for AlbumViewer 1.8\r\n");
+    EXPECT_EQ(RunAndCapture(pack + L"--colour red -o x a.jpg", said), 2u);
+    EXPECT_EQ(said, "album-pack: unknown option --colour (album-pack --help lists the options)\r\n");
+    EXPECT_EQ(RunAndCapture(pack + L"--viewer \"" + BinFolder() + L"AlbumViewer.exe\" -o \"" + dir + L"named\" \"" +
+                                picture + L"\"", said), 0u) << said;
+    EXPECT_NE(GetFileAttributesW((dir + L"named.exe").c_str()), INVALID_FILE_ATTRIBUTES) << said;
+    if (sizeof(void*) == 4) {
+        HANDLE file = CreateFileW((dir + L"huge.jpg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size;
+        size.QuadPart = 0xF0000000;  // sparse on Linux: nothing is written
+        ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+        CloseHandle(file);
+        EXPECT_EQ(RunAndCapture(pack + L"-o \"" + dir + L"blocks\" \"" + dir + L"huge.jpg\"", said), 1u);
+        EXPECT_EQ(said, "\r\nalbum-pack: cannot go on: not enough memory\r\n");
+    }
+    for (const wchar_t* f : {L"named.exe", L"huge.jpg"}) DeleteFileW((dir + f).c_str());
+    RemoveDirectoryW(dir.c_str());
+}
+
+// A list saved as Notepad's "ANSI" on a Japanese Windows is read in its code page (ctest runs this
+// as test_release_ja, under a Japanese locale).
+TEST(Release, AlbumPackReadsAListInTheSystemsCodePage) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs Windows's Japanese code page (932, here " << GetACP() << ")";
+    const std::wstring dir = TempFolder(), picture = dir + L"写真.jpg";
+    ASSERT_TRUE(CopyFileW(Fixture("imaging/photo-100x75.jpg").c_str(), picture.c_str(), FALSE));
+    std::string list;
+    ASSERT_TRUE(CStringToShiftJis(CString(L"写真.jpg\r\n"), list));
+    ASSERT_TRUE(WriteWholeFile(dir + L"list.txt", std::vector<BYTE>(list.begin(), list.end())));
+    std::string said;
+    EXPECT_EQ(RunAndCapture(L"\"" + BinFolder() + L"album-pack.exe\" -o \"" + dir + L"blocks\" \"@" + dir + L"list.txt\"",
+                            said), 0u) << said;
+    const std::vector<BYTE> block138 = ReadWholeFile(dir + L"blocks\\138.bin");
+    std::string name;
+    ASSERT_TRUE(CStringToShiftJis(CString(L"写真"), name));
+    ASSERT_GT(block138.size(), 4 + name.size()) << said;
+    EXPECT_EQ(std::string(block138.begin() + 4, block138.begin() + 4 + name.size() + 1), name + '\0');  // the first name
+    for (const std::wstring& f : {picture, dir + L"list.txt", dir + L"blocks\\138.bin", dir + L"blocks\\139.bin"})
+        DeleteFileW(f.c_str());
+    RemoveDirectoryW((dir + L"blocks").c_str());
+    RemoveDirectoryW(dir.c_str());
+}
+
+// The album maker is this tree's viewer without the demo album (AlbumViewerBare.exe), which it
+// carries, the packing code album-pack also holds, and its window: within their sizes and this
+// much more.
 constexpr uint64_t kMakerBudget = 256 * 1024;
 
 struct FoundDialog { DWORD thread; const wchar_t* caption; HWND except; HWND window; };
@@ -136,7 +187,8 @@ TEST(Release, TheMakerCarriesItsViewer) {
     const PeHeaders h = ReadPeHeaders(maker);
     EXPECT_EQ(h.Problem(), "");
     EXPECT_FALSE(h.HasDebugInformation());
-    const uint64_t viewer = ReadWholeFile(BinFolder() + L"AlbumViewer.exe").size();
+    const uint64_t viewer = ReadWholeFile(BinFolder() + L"AlbumViewerBare.exe").size();
+    ASSERT_GT(viewer, 0u);
     const uint64_t pack = ReadWholeFile(BinFolder() + L"album-pack.exe").size();
     EXPECT_GT(h.fileSize, viewer);
     EXPECT_LE(h.fileSize, viewer + pack + kMakerBudget);

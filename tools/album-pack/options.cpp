@@ -3,11 +3,14 @@
 #include <charconv>
 #include <cstring>
 
+// The version of the viewer this album-pack packs for (res/album_viewer.rc).
+const char kPackVersion[] = "album-pack 1.8, for AlbumViewer 1.8\n";
+
 const char kPackUsage[] =
     "usage: album-pack [settings] -o OUTDIR PICTURE...\n"
     "       album-pack [settings] --viewer VIEWER.exe -o NEW.exe PICTURE...\n"
-    "A PICTURE is a BMP or JPEG file, a folder (its BMP and JPEG files, in name order) or @FILE\n"
-    "(a UTF-8 text file of pictures or folders, one a line).\n"
+    "A PICTURE is a BMP or JPEG file, a folder (its BMP and JPEG files, in Explorer's order) or\n"
+    "@FILE (a text file of pictures or folders, one a line; relative to the file's folder).\n"
     "  --fit WxH              pictures larger than WxH scaled down to fit, turned upright when\n"
     "                         the camera stored them turned, and stored as JPEG (quality 90)\n"
     "  --unchecked            store pictures as they are, also ones the viewer cannot show\n"
@@ -17,6 +20,7 @@ const char kPackUsage[] =
     "  --caption on|off  --menu-bar on|off  --frame on|off  --topmost on|off\n"
     "  --comment-at-start on|off  --advance SECONDS (0: off)  --click-mode N  --wrap-mode N\n"
     "  --setting INDEX=VALUE  (setting word 0-7, any 32-bit value)\n"
+    "  -h, --help   -V, --version\n"
     "Pictures after -- may begin with '-'.\n";
 
 namespace {
@@ -72,7 +76,18 @@ struct OnOffOption { const char* name; int word; };
 const OnOffOption kOnOffOptions[] = {
     {"--caption", 0}, {"--menu-bar", 1}, {"--frame", 2}, {"--topmost", 3}, {"--comment-at-start", 4}};
 
-// One option that takes a value; false when the value is wrong or the option unknown.
+// The options that take a value.
+const char* const kValueOptions[] = {"--caption", "--menu-bar", "--frame", "--topmost", "--comment-at-start",
+                                     "--title", "--comment-title", "--comment", "--viewer", "-o", "--advance",
+                                     "--click-mode", "--wrap-mode", "--setting", "--fit"};
+
+bool TakesValue(const std::string& name) {
+    for (const char* known : kValueOptions)
+        if (name == known) return true;
+    return false;
+}
+
+// One option that takes a value (TakesValue); false when the value is wrong.
 bool ApplyOption(const std::string& name, const std::string& value, PackOptions& out) {
     AlbumDescription& album = out.album;
     for (const OnOffOption& o : kOnOffOptions)
@@ -100,7 +115,9 @@ bool ParsePackOptions(const std::vector<std::string>& args, PackOptions& out, st
         if (bOptionsEnded || arg.size() < 2 || arg[0] != '-') { out.pictures.push_back(arg); continue; }
         if (arg == "--") { bOptionsEnded = true; continue; }
         if (arg == "-h" || arg == "--help") { out.bHelp = true; return true; }
+        if (arg == "-V" || arg == "--version") { out.bVersion = true; return true; }
         if (arg == "--unchecked") { out.prepare.bUnchecked = true; continue; }
+        if (!TakesValue(arg)) { error = "unknown option " + arg; return false; }
         if (i + 1 == args.size()) { error = "missing value after " + arg; return false; }
         const std::string& value = args[++i];
         if (!ApplyOption(arg, value, out)) { error = "wrong option or value: " + arg + " " + value; return false; }

@@ -12,10 +12,10 @@ struct PackOptions {
     std::string viewerPath;  // --viewer: write into a copy of this viewer
     std::string outPath;     // -o: the folder of the two blocks, or the new viewer
     std::vector<std::string> pictures;  // as given: files, folders, @lists
-    bool bHelp = false;
+    bool bHelp = false, bVersion = false;
 };
 
-extern const char kPackUsage[];
+extern const char kPackUsage[], kPackVersion[];
 
 // Reads the arguments after the program's name. On a wrong argument: false, with why in error.
 bool ParsePackOptions(const std::vector<std::string>& args, PackOptions& out, std::string& error);

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "album/format_number.h"
 #include "packing/packing.h"
+#include "packing/paths.h"
 #include "packing/picture_list.h"
 #include "packing/viewer_update.h"
 #include "tools/album-pack/options.h"
@@ -20,7 +22,7 @@ bool WriteOutput(const PackOptions& options, const PackResult& blocks, uintmax_t
         if (!WriteAlbumIntoViewer(options.viewerPath, options.outPath, blocks.block138, blocks.block139, error))
             return false;
         std::error_code ec;
-        bytes = fs::file_size(fs::u8path(options.outPath), ec);
+        bytes = fs::file_size(PathFromUtf8(options.outPath), ec);
         return true;
     }
 #endif
@@ -30,11 +32,47 @@ bool WriteOutput(const PackOptions& options, const PackResult& blocks, uintmax_t
 // The viewer to copy must be a file; checked before any picture is read.
 bool CheckViewer(const std::string& viewer, std::string& error) {
     std::error_code ec;
-    const fs::file_status status = fs::status(fs::u8path(viewer), ec);
+    const fs::file_status status = fs::status(PathFromUtf8(viewer), ec);
     if (!fs::exists(status)) { error = "no such file: " + viewer; return false; }
     if (!fs::is_regular_file(status)) { error = "not a file: " + viewer; return false; }
     return true;
 }
+
+std::string Grouped(uintmax_t n);
+
+// -o NAME for a viewer: NAME.exe unless it ends in .exe already (in any case).
+std::string WithExe(const std::string& path) {
+    std::string end = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return end == ".exe" ? path : path + ".exe";
+}
+
+// The line that counts pictures on a terminal, written over itself; cleared before the next
+// message.
+class ProgressLine {
+public:
+    ProgressLine(std::ostream& err, bool bShown, const char* verb) : m_err(err), m_bShown(bShown), m_verb(verb) {}
+    ~ProgressLine() { Clear(); }
+    bool operator()(size_t done, size_t total) {
+        if (!m_bShown) return true;
+        const std::string line = "album-pack: " + m_verb + " " + Grouped(done) + " of " + Grouped(total) +
+                                 (total == 1 ? " picture" : " pictures");
+        m_err << "\r" << line << std::flush;
+        m_width = line.size();
+        return true;
+    }
+    void Clear() {
+        if (m_width == 0) return;
+        m_err << "\r" << std::string(m_width, ' ') << "\r" << std::flush;
+        m_width = 0;
+    }
+
+private:
+    std::ostream& m_err;
+    bool m_bShown;
+    std::string m_verb;
+    size_t m_width = 0;
+};
 
 // "1,234,567" for a byte count.
 std::string Grouped(uintmax_t n) {
@@ -44,15 +82,23 @@ std::string Grouped(uintmax_t n) {
 
 }  // namespace
 
-int RunAlbumPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunAlbumPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool bErrIsTerminal) {
     PackOptions options;
     std::string error;
+    if (args.empty()) {
+        err << kPackUsage;
+        return 2;
+    }
     if (!ParsePackOptions(args, options, error)) {
-        err << "album-pack: " << error << "\n" << kPackUsage;
+        err << "album-pack: " << error << " (album-pack --help lists the options)\n";
         return 2;
     }
     if (options.bHelp) {
         out << kPackUsage;
+        return 0;
+    }
+    if (options.bVersion) {
+        out << kPackVersion;
         return 0;
     }
 #ifndef _WIN32
@@ -61,6 +107,7 @@ int RunAlbumPack(const std::vector<std::string>& args, std::ostream& out, std::o
         return 2;
     }
 #endif
+    if (!options.viewerPath.empty()) options.outPath = WithExe(options.outPath);
     if (!options.viewerPath.empty() && !CheckViewer(options.viewerPath, error)) {
         err << "album-pack: " << error << "\n";
         return 2;
@@ -71,9 +118,13 @@ int RunAlbumPack(const std::vector<std::string>& args, std::ostream& out, std::o
     AlbumDescription& album = options.album;
     for (const std::string& file : gathered.files) album.pictures.push_back(PictureFromFile(file));
     // Pictures that exist are checked even when others are missing: every problem in one run.
-    const PackResult blocks = MakeAlbumBlocks(album, options.prepare);
+    ProgressLine progress(err, bErrIsTerminal, options.prepare.fitWidth ? "checked and fitted" : "checked");
+    const PackResult blocks =
+        album.pictures.empty() ? PackResult() : MakeAlbumBlocks(album, options.prepare, std::ref(progress));
+    progress.Clear();
     for (const std::string& warning : blocks.warnings) err << "album-pack: warning: " << warning << "\n";
-    for (const PackProblem& problem : blocks.problems) err << "album-pack: " << problem.line << "\n";
+    for (const PackProblem& problem : blocks.problems)
+        err << "album-pack: " << problem.line << (problem.kind == PackProblem::kClash ? " (--title TEXT)" : "") << "\n";
     if (!gathered.Ok() || !blocks.Made()) return 2;
     uintmax_t bytes = 0;
     if (!WriteOutput(options, blocks, bytes, error)) {

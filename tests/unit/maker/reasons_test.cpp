@@ -31,12 +31,12 @@ TEST(MakerReasons, EveryReasonOfTheLibraryInJapanese) {
     album.pictures = {Named("text", {'h', 'i'}), Named("header", badHeader), Named("box", JpegWithBox()),
                       PictureFromFile("no-such-folder/missing.jpg"), Named("empty", {}),
                       Named("CON", Bmp()), Named("b", Bmp()), Named("B", Bmp()), Named("한국", Bmp()),
-                      Named(longName, Bmp())};
+                      Named(longName, Bmp()), Named("a.", Bmp()), Named("photo ", Bmp())};
     const PackResult made = MakeAlbumBlocks(album, PrepareOptions());
     // What each problem must still say after translation.
     struct Expected { size_t picture; const char* quoted; } expected[] = {
         {kNoPicture, "😀"}, {0, ""}, {1, ""}, {2, "「"}, {3, ""}, {4, ""},
-        {5, "CON.BMP"}, {7, "B.BMP"}, {8, "한"}, {9, "259"}};
+        {5, "「CON」"}, {7, "B.BMP"}, {8, "한"}, {9, "259"}, {10, "「a.」"}, {11, "「photo 」"}};
     for (const Expected& e : expected) {
         bool found = false;
         for (const PackProblem& p : made.problems) {
@@ -54,7 +54,13 @@ TEST(MakerReasons, EveryReasonOfTheLibraryInJapanese) {
 
 TEST(MakerReasons, SeveralReasonsAndUnknownOnes) {
     EXPECT_EQ(JapaneseReason("empty picture; cannot be read"), "空のファイルです、読めません");
-    EXPECT_EQ(JapaneseReason("restored as \"B.JPG\", as photos/b.jpg is"), "photos/b.jpg と同じ「B.JPG」として復元されます");
+    EXPECT_EQ(JapaneseReason("it would be restored as \"B.JPG\", as photos/b.jpg is; rename one of them, or number the "
+                             "pictures with an album title"),
+              "photos/b.jpg と同じ「B.JPG」として復元されます、どちらかの名前を変えるか、アルバム名で番号を付けてください");
+    EXPECT_EQ(JapaneseReason("the viewer cannot restore it: its name \"x:y1\" (the title and the picture's number) holds "
+                             "\":\", which Windows does not allow in a file name; choose another title"),
+              "アルバム名と番号の「x:y1」には Windows のファイル名に使えない \":\" があり、復元できません、"
+              "別のアルバム名にしてください");
     EXPECT_EQ(JapaneseReason("something new"), "something new");
     EXPECT_EQ(JapaneseReason(""), "");
     EXPECT_EQ(JapaneseReason("the viewer would not show its fitted JPEG: its decode breaks off before the end of the picture"),

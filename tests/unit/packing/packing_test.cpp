@@ -8,6 +8,8 @@
 
 #include "framework/hooks.h"
 #include "packing/exif.h"
+#include "packing/list_text.h"
+#include "packing/name_order.h"
 #include "packing/packing.h"
 #include "tests/support/files.h"
 #include "tests/unit/packing/test_pictures.h"
@@ -44,9 +46,9 @@ TEST(Packing, EveryPictureGetsItsOwnStatus) {
         {true, ""},
         {false, "BMP and JPEG files only"},
         {false, "has no Shift_JIS form for \"한\" (U+D55C)"},
-        {false, "cannot restore it as \"CON.BMP\""},
+        {false, "its name \"CON\" is one Windows keeps for a device"},
         {true, ""},
-        {false, "restored as \"B.JPG\", as b is"},
+        {false, "restored as \"B.JPG\", as b is; rename one of them, or number the pictures with an album title"},
         {false, "cannot be read"},
     };
     ASSERT_EQ(result.reports.size(), std::size(expected));
@@ -65,7 +67,9 @@ TEST(Packing, EveryPictureGetsItsOwnStatus) {
         EXPECT_EQ(problem.picture, pictures[k]);
         EXPECT_EQ(problem.reason, result.reports[pictures[k]].problem);
     }
-    EXPECT_EQ(result.problems[4].line, "b and B would both be restored as \"B.JPG\"");
+    EXPECT_EQ(result.problems[4].kind, PackProblem::kClash);
+    EXPECT_TRUE(Contains(result.problems[4].line, "b and B would both be restored as \"B.JPG\""))
+        << result.problems[4].line;
     EXPECT_EQ(result.problems[5].line, "no-such-folder/missing.jpg: cannot be read");
     EXPECT_EQ(result.reports[0].width, 16u);
     EXPECT_EQ(result.reports[0].height, 16u);
@@ -147,7 +151,7 @@ TEST(Packing, OnePictureCheckedOnItsOwn) {
     EXPECT_EQ(photo.height, 16u);
     const PictureReport dot = CheckAlbumPicture(album, 1, PrepareOptions());
     EXPECT_FALSE(dot.bOk);
-    EXPECT_TRUE(Contains(dot.problem, "cannot restore it as \"a..BMP\"")) << dot.problem;
+    EXPECT_TRUE(Contains(dot.problem, "its name \"a.\" ends in a dot")) << dot.problem;
 
     AfxClearRecorded();
     PictureReport box;
@@ -160,8 +164,38 @@ TEST(Packing, OnePictureCheckedOnItsOwn) {
     album.bNames = false;
     album.title = "COM";  // picture 1 of 3 restores as COM1
     const PictureReport numbered = CheckAlbumPicture(album, 0, PrepareOptions());
-    EXPECT_TRUE(Contains(numbered.problem, "\"COM1.JPG\"")) << numbered.problem;
+    EXPECT_TRUE(Contains(numbered.problem, "its name \"COM1\" (the title and the picture's number)")) << numbered.problem;
     fs::remove_all(dir);
+}
+
+// Explorer's order: every name before every later one, and the sort gives the same order from
+// a shuffled start; paths sort by their file names.
+TEST(Packing, NamesInExplorersOrder) {
+    const std::vector<std::string> ordered = {
+        "_x", "1", "2", "10", "a", "a01", "a1", "a2", "a10", "a10b", "B", "IMG_2", "img_3", "IMG_10",
+        "p99999999999999999999", "p100000000000000000000", "Zebra", "写真1", "写真2", "写真10"};
+    for (size_t i = 0; i < ordered.size(); ++i)
+        for (size_t j = 0; j < ordered.size(); ++j) {
+            const int c = CompareNamesLogically(CString::FromUtf8(ordered[i]), CString::FromUtf8(ordered[j]));
+            EXPECT_EQ(c < 0, i < j) << ordered[i] << " / " << ordered[j];
+            EXPECT_EQ(c == 0, i == j) << ordered[i] << " / " << ordered[j];
+        }
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < ordered.size(); ++i) paths.push_back("dir" + std::to_string(i % 3) + "/" + ordered[(i * 7) % ordered.size()]);
+    SortNamesLogically(paths);
+    for (size_t i = 0; i < ordered.size(); ++i) EXPECT_EQ(paths[i].substr(5), ordered[i]);
+}
+
+// Where text stops being UTF-8: overlong forms, surrogates, code points past U+10FFFF and cut
+// sequences are not.
+TEST(Packing, FindsWhereTextStopsBeingUtf8) {
+    const struct { const char* text; size_t bad; } cases[] = {
+        {"abc", std::string::npos},      {"写真.jpg", std::string::npos}, {"\xF0\x9F\x98\x80", std::string::npos},
+        {"\xC0\x80", 0},                 {"\xC1\xBF", 0},                 {"a\xE0\x9F\xBF", 1},
+        {"a\xED\xA0\x80", 1},            {"\xF4\x90\x80\x80", 0},         {"ab\xE5\x86", 2},
+        {"x\x81", 1},                    {"\xE5\x86\x99\x8E\xCA", 3},      {"\xF5\x80\x80\x80", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FirstNonUtf8Byte(c.text), c.bad) << c.text;
 }
 
 // The names rule over a whole list, as the maker shows it in every row after each change: the
@@ -174,9 +208,12 @@ TEST(Packing, NamesCheckedOverTheWholeList) {
     for (const AlbumPicture& picture : album.pictures) reports.push_back(CheckPictureAlone(picture, PrepareOptions()));
     EXPECT_TRUE(reports[1].bOk);  // CON: a picture the viewer shows; only its name is wrong
     EXPECT_FALSE(reports[4].bOk);
-    const std::vector<std::string> names = CheckAlbumNames(album, reports);
+    std::vector<std::string> restored;
+    const std::vector<std::string> names = CheckAlbumNames(album, reports, &restored);
+    EXPECT_EQ(restored, (std::vector<std::string>{"b.JPG", "CON.BMP", "B.JPG", "", "text.", "b.BMP"}));
     const PackResult made = MakeAlbumBlocks(album, PrepareOptions());
-    const char* expected[] = {"", "cannot restore it as \"CON.BMP\"", "restored as \"B.JPG\", as b is",
+    const char* expected[] = {"", "its name \"CON\" is one Windows keeps for a device",
+                              "restored as \"B.JPG\", as b is",
                               "has no Shift_JIS form for \"한\"", "", ""};
     ASSERT_EQ(names.size(), std::size(expected));
     for (size_t i = 0; i < names.size(); ++i) {
@@ -191,7 +228,8 @@ TEST(Packing, NamesCheckedOverTheWholeList) {
     // Numbered after a title, the same names are all fine.
     album.bNames = false;
     album.title = "旅行";
-    for (const std::string& reason : CheckAlbumNames(album, reports)) EXPECT_EQ(reason, "");
+    for (const std::string& reason : CheckAlbumNames(album, reports, &restored)) EXPECT_EQ(reason, "");
+    EXPECT_EQ(restored, (std::vector<std::string>{"旅行1.JPG", "旅行2.BMP", "旅行3.JPG", "旅行4.BMP", "旅行5.", "旅行6.BMP"}));
 }
 
 // A little-endian APP1 "Exif" segment right after SOI: IFD0 with DateTime (when changed is given)

@@ -60,7 +60,8 @@ protected:
         CreateDirectoryW(m_dir.c_str(), nullptr);
     }
     void TearDown() override {
-        for (const wchar_t* name : {L"写真.jpg", L"new.exe", L"text.exe"}) DeleteFileW((m_dir + name).c_str());
+        for (const wchar_t* name : {L"写真.jpg", L"new.exe", L"text.exe", L"named.exe", L"huge.jpg"})
+            DeleteFileW((m_dir + name).c_str());
         RemoveDirectoryW(m_dir.c_str());
     }
     std::wstring Pack(const std::wstring& viewer, const std::wstring& output) const {
@@ -143,13 +144,44 @@ TEST_F(ViewerPack, LeavesNoOutputWhenTheViewerIsNoProgram) {
     WriteFile(file, "text", 4, &written, nullptr);
     CloseHandle(file);
     const std::wstring output = m_dir + L"new.exe";
-    EXPECT_EQ(RunAndWait(Pack(m_dir + L"text.exe", output)), 1u);
+    std::string said;
+    EXPECT_EQ(RunAndCapture(Pack(m_dir + L"text.exe", output), said), 1u);
     EXPECT_EQ(GetFileAttributesW(output.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(said.find(": the file is not a Windows program (Windows error 193)"), std::string::npos) << said;
     // Nor is there an album to read back from it.
     AlbumDescription back;
     std::string error;
     EXPECT_FALSE(ReadAlbumFromViewer(CString((m_dir + L"text.exe").c_str()).ToUtf8(), back, error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+// What album-pack.exe answers a person who writes an album: -o without .exe gets it, and the
+// reason Windows gives for a failure comes in words.
+TEST_F(ViewerPack, AddsExeAndSaysWhyInWords) {
+    ASSERT_TRUE(CopyFileW(FixturePicture().c_str(), (m_dir + L"写真.jpg").c_str(), FALSE)) << "the fixture photo-100x75.jpg (ALBUM_FIXTURES)";
+    const std::wstring viewer = m_bin + L"pack_target.exe";
+    std::string said;
+    ASSERT_EQ(RunAndCapture(Pack(viewer, m_dir + L"named"), said), 0u) << said;
+    EXPECT_NE(GetFileAttributesW((m_dir + L"named.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(said.find("album-pack: wrote " + CString(m_dir.c_str()).ToUtf8() + "named.exe: 1 picture, "),
+              std::string::npos) << said;
+    EXPECT_EQ(RunAndCapture(Pack(viewer, m_dir + L"no-folder\\new.exe"), said), 1u);
+    EXPECT_NE(said.find("no-folder\\new.exe: the folder does not exist (Windows error 3)\r\n"), std::string::npos) << said;
+}
+
+// Whatever the standard library throws ends the run with a message and status 1, never a silent
+// abort: a 32-bit album-pack cannot hold a picture file of almost 4 GiB in memory.
+TEST_F(ViewerPack, AnythingThrownEndsWithAMessage) {
+    if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit album-pack can hold the file; the 32-bit trees run this";
+    HANDLE file = CreateFileW((m_dir + L"huge.jpg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = 0xF0000000;  // sparse on Linux: nothing is written
+    ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+    std::string said;
+    EXPECT_EQ(RunAndCapture(L"\"" + m_bin + L"album-pack.exe\" -o \"" + m_dir + L"blocks\" \"" + m_dir + L"huge.jpg\"", said), 1u);
+    EXPECT_EQ(said, "\r\nalbum-pack: cannot go on: not enough memory\r\n");
 }
 
 }  // namespace
