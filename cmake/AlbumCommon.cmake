@@ -16,12 +16,20 @@ if(ALBUM_RELEASE)
   add_link_options(-Wl,--gc-sections -s)
 endif()
 
-# album_hot_loops(TARGET): code whose speed the user sees (decoding, dithering) is built at one
-# optimisation level in every tree, whatever the tree's build type, so that the bench measures
-# what ships. The level was chosen by measurement (README, Performance); album-bench prints it.
-set(ALBUM_HOT_LOOPS_OPT -O3 CACHE STRING "Optimisation level of the decoding and dithering code")
+# album_hot_loops(TARGET [FASTEST file...]): code whose speed the user sees (decoding, dithering)
+# is built at one optimisation level in every tree, whatever the tree's build type, so that the
+# bench measures what ships; the FASTEST files, the loops that gain most from it, at a higher one
+# (the viewer's size budget leaves no room for all of the code there). The levels were chosen by
+# measurement (README, Performance); album-bench prints them.
+set(ALBUM_HOT_LOOPS_OPT -O2)
+set(ALBUM_FASTEST_OPT -O3)
 function(album_hot_loops name)
+  cmake_parse_arguments(A "" "" "FASTEST" ${ARGN})
   target_compile_options(${name} PRIVATE ${ALBUM_HOT_LOOPS_OPT})
+  if(A_FASTEST)
+    # Called from the target's own folder, where its sources' properties are seen.
+    set_source_files_properties(${A_FASTEST} PROPERTIES COMPILE_OPTIONS ${ALBUM_FASTEST_OPT})
+  endif()
 endfunction()
 
 if(WIN32)

@@ -52,6 +52,11 @@ namespace {
 // Below this many MCUs the threads' wake-ups cost more than they save.
 constexpr uint32_t kMinMcus = 4096;
 
+// The pieces' data is decoded twice (the guess, then the MCUs again): on two threads that costs
+// more than it saves (16 MP 4:2:0, two cores: 78 ms against 67 ms on one thread; three cores: 49
+// ms). The smallest pieces, for tests, take this path from two threads on.
+constexpr unsigned kMinSplitThreads = 3;
+
 // A thread's piece is at least this many bytes of data, so that the blocks decoded in order at
 // its start stay a small share; the smallest pieces, for tests, are a few blocks.
 constexpr size_t kMinPieceBytes = 8192;
@@ -253,7 +258,8 @@ bool CJpegDecoder::IsSplitLayout() const {
 
 bool CJpegDecoder::TrySplitAtOnce(bool* ok) {
     const unsigned threads = JpegThreads(m_options, CThreadPool::Shared().Threads());
-    if (threads < 2 || m_kernels.m_bSerialHuffman || m_nTotalMcus < 4 ||
+    const unsigned fewest = m_options.m_bFinestPieces ? 2 : kMinSplitThreads;
+    if (threads < fewest || m_kernels.m_bSerialHuffman || m_nTotalMcus < 4 ||
         (!m_options.m_bFinestPieces && m_nTotalMcus < kMinMcus) || !IsSplitLayout())
         return false;
     return DecodeSplitAtOnce(ok);

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
 namespace {
 
 // Every index is run exactly once, whatever the pool's size and the number of tasks.
@@ -97,6 +103,40 @@ TEST(ThreadPool, NestedCallsFinish) {
     };
     pool.ForEach(6, outer);
     EXPECT_EQ(inner.load(), 30);
+}
+
+// The pool counts the cores the process may run on, not the machine's: the process pinned to
+// one of its cores (as taskset or start /affinity pins it), and to two where it may use two.
+TEST(ThreadPool, UsableCoresFollowTheAffinityMask) {
+#ifdef _WIN32
+    DWORD_PTR process = 0, system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+    std::vector<DWORD_PTR> masks = {process & (0 - process)};
+    const DWORD_PTR rest = process & (process - 1);
+    if (rest != 0) masks.push_back(masks[0] | (rest & (0 - rest)));
+    for (size_t i = 0; i < masks.size(); ++i) {
+        ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), masks[i])) << "cannot pin the process";
+        EXPECT_EQ(CThreadPool::UsableCores(), i + 1);
+    }
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), process));
+    EXPECT_EQ(CThreadPool::UsableCores(), unsigned(__builtin_popcountll(process)));
+#else
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE && cores.size() < 2; ++c) {
+        if (CPU_ISSET(c, &all)) cores.push_back(c);
+    }
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (size_t i = 0; i < cores.size(); ++i) {
+        CPU_SET(cores[i], &pinned);
+        ASSERT_EQ(sched_setaffinity(0, sizeof pinned, &pinned), 0) << "cannot pin the process";
+        EXPECT_EQ(CThreadPool::UsableCores(), i + 1);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(CThreadPool::UsableCores(), unsigned(CPU_COUNT(&all)));
+#endif
 }
 
 }  // namespace
