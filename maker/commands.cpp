@@ -38,6 +38,11 @@ BOOL CAlbumMakerDlg::OnCmdMsg(UINT nID, UINT nCode) {
         OnNamesChanged();
         return TRUE;
     }
+    // Fitting decides what is stored (a fitted picture becomes a JPEG): every row is checked anew.
+    if (nID == IDC_FIT && nCode == CBN_SELCHANGE) {
+        OnFitChanged();
+        return TRUE;
+    }
     if (nCode != BN_CLICKED) return FALSE;
     for (const CommandEntry& entry : kCommands) {
         if (entry.nID != nID) continue;
@@ -103,6 +108,12 @@ void CAlbumMakerDlg::OnPreview() {
 }
 
 void CAlbumMakerDlg::OnStop() { m_bCancel = true; }
+
+void CAlbumMakerDlg::OnFitChanged() {
+    m_prepare = ReadPrepareOptions();
+    for (MakerPicture& p : m_pictures) Check(p);
+    RecheckNames();
+}
 
 void CAlbumMakerDlg::OnNamesChanged() {
     ::EnableWindow(GetDlgItem(IDC_TITLE), IsDlgButtonChecked(m_hWnd, IDC_NAMES_TITLE) == BST_CHECKED);

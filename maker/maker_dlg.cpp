@@ -151,7 +151,10 @@ void CAlbumMakerDlg::SetLastFolder(const CString& path) {
     if (slash != std::u16string::npos) m_lastFolder = CString(text.substr(0, slash));
 }
 
-void CAlbumMakerDlg::OnDestroy() { SavePlacement(); }
+void CAlbumMakerDlg::OnDestroy() {
+    m_checker.Stop();
+    SavePlacement();
+}
 
 BOOL CAlbumMakerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     switch (message) {
@@ -176,6 +179,10 @@ BOOL CAlbumMakerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         return FALSE;
     case WM_MAKER_PROGRESS:
         OnProgress(static_cast<int>(wParam));
+        *pResult = 0;
+        return TRUE;
+    case WM_MAKER_CHECKED:
+        OnChecked(reinterpret_cast<CheckedPicture*>(lParam));
         *pResult = 0;
         return TRUE;
     case WM_MAKER_DONE:

@@ -2,6 +2,7 @@
 //   maker_dlg.cpp     start-up, the message switch, resizing, the remembered size and folder
 //   commands.cpp      the command table and one handler per button
 //   picture_list.cpp  the list view, its thumbnails and rows; adding, moving, removing pictures
+//   checker.cpp       checking added pictures on a thread of their own (CPictureChecker)
 //   settings.cpp      the settings controls read into and filled from the album description
 //   worker.cpp        making the album on a worker thread, progress, cancel
 #pragma once
@@ -15,6 +16,7 @@
 #include "framework/win32/dialog.h"
 #include "framework/win32/image_list.h"
 #include "framework/win32/listctrl.h"
+#include "maker/checker.h"
 #include "maker/job.h"
 #include "maker/picture.h"
 
@@ -57,6 +59,7 @@ public:
     void OnPreview();
     void OnStop();
     void OnNamesChanged();
+    void OnFitChanged();
 
 private:
     // maker_dlg.cpp
@@ -77,10 +80,12 @@ private:
     void InitList();
     void AddPaths(const std::vector<CString>& paths);
     void AddPicture(const CString& path);
-    // Checks the picture (as it is turned) and makes or renews its thumbnail.
+    // Has the checker check the picture (as it is turned): its row says so until the result comes.
     void Check(MakerPicture& picture);
-    // Checks the picture and appends its row, with its thumbnail.
+    // Appends the picture's row and has it checked.
     void AddChecked(MakerPicture picture);
+    // WM_MAKER_CHECKED: pResult the checker's result, deleted here.
+    void OnChecked(CheckedPicture* pResult);
     // The pictures and settings of an album's executable, in place of the list's.
     void OpenAlbum(const CString& path);
     enum class PictureOrder { kName, kDateTaken };
@@ -130,6 +135,8 @@ private:
     int32_t m_words[kAlbumSettingWordCount] = {};  // the words as last filled in
     PrepareOptions m_prepare;          // how pictures are checked on adding them
     bool m_bPreviewJob = false;
+    CPictureChecker m_checker;
+    unsigned m_nLastId = 0;
 
     std::thread m_worker;
     std::atomic<bool> m_bCancel{false};

@@ -12,6 +12,10 @@ struct MakerPicture {
     AlbumPicture picture;   // its file (or bytes from an album being edited) and name
     PictureReport report;   // the check on adding it; the name's problems join it in problem
     CString problem;        // why it cannot go into the album as it stands; empty: it can
+    CString restored;       // the file name restoring gives it, from the names check
     uint64_t bytes = 0;     // the file's size
     int nImage = -1;        // its thumbnail in the list's image list
+    unsigned id = 0;        // how the checker's result finds it
+    unsigned generation = 0;  // its latest check; an earlier result that comes late is dropped
+    bool bChecked = false;  // report and thumbnail are in (the checker has answered)
 };

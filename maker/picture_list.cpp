@@ -25,12 +25,6 @@ const ColumnSpec kColumns[] = {
     {L"名前", LVCFMT_LEFT, 130}, {L"幅x高さ", LVCFMT_RIGHT, 75}, {L"バイト", LVCFMT_RIGHT, 75},
     {L"状態", LVCFMT_LEFT, 225}};
 
-uint64_t FileSize(const std::string& pathUtf8) {
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!::GetFileAttributesExW(CString::FromUtf8(pathUtf8), GetFileExInfoStandard, &data)) return 0;
-    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 // The EXIF date a picture was taken, "YYYY:MM:DD HH:MM:SS", or empty.
 std::string DateTaken(const AlbumPicture& picture) {
     std::vector<BYTE> bytes = picture.bytes;
@@ -56,9 +50,10 @@ void CAlbumMakerDlg::InitList() {
     m_list.m_hWnd = GetDlgItem(IDC_PICTURE_LIST);
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     const int nDpi = static_cast<int>(GetDpi());
-    m_thumbnails.Create(::MulDiv(kThumbnailWidth, nDpi, 96), ::MulDiv(kThumbnailHeight, nDpi, 96),
-                        ILC_COLOR24, 16, 16);
+    const int cx = ::MulDiv(kThumbnailWidth, nDpi, 96), cy = ::MulDiv(kThumbnailHeight, nDpi, 96);
+    m_thumbnails.Create(cx, cy, ILC_COLOR24, 16, 16);
     m_list.SetImageList(m_thumbnails.GetSafeHandle(), LVSIL_SMALL);
+    m_checker.Start(m_hWnd, cx, cy);
     int nCol = 0;
     for (const ColumnSpec& c : kColumns) m_list.InsertColumn(nCol++, CString(c.heading), c.format, ::MulDiv(c.width, nDpi, 96));
 }
@@ -95,18 +90,12 @@ void CAlbumMakerDlg::AddPicture(const CString& path) {
 }
 
 void CAlbumMakerDlg::Check(MakerPicture& p) {
-    RenderState state;
-    p.report = CheckPictureAlone(p.picture, m_prepare, &state);
-    p.bytes = p.picture.bytes.empty() ? FileSize(p.picture.source) : p.picture.bytes.size();
-    HBITMAP hThumbnail =
-        p.report.bOk ? MakeThumbnail(state, p.report.orientation, p.picture.quarterTurns, m_thumbnails) : nullptr;
-    if (!hThumbnail) return;
-    if (p.nImage >= 0) m_thumbnails.Replace(p.nImage, hThumbnail, nullptr);
-    else p.nImage = m_thumbnails.Add(hThumbnail, nullptr);
-    ::DeleteObject(hThumbnail);
+    p.bChecked = false;
+    m_checker.Queue(p.id, ++p.generation, p.picture, m_prepare);
 }
 
 void CAlbumMakerDlg::AddChecked(MakerPicture p) {
+    p.id = ++m_nLastId;
     Check(p);
     m_pictures.push_back(std::move(p));
     const int nRow = static_cast<int>(m_pictures.size()) - 1;
@@ -114,9 +103,25 @@ void CAlbumMakerDlg::AddChecked(MakerPicture p) {
     FillRow(nRow);
 }
 
+void CAlbumMakerDlg::OnChecked(CheckedPicture* pResult) {
+    auto it = std::find_if(m_pictures.begin(), m_pictures.end(),
+                           [pResult](const MakerPicture& p) { return p.id == pResult->id; });
+    // A picture removed since, or checked again (turned, fitted: a newer result is on its way),
+    // takes nothing from this one.
+    if (it != m_pictures.end() && it->generation == pResult->generation) {
+        it->report = pResult->report;
+        it->bytes = pResult->bytes;
+        it->bChecked = true;
+        if (pResult->hThumbnail && it->nImage >= 0) m_thumbnails.Replace(it->nImage, pResult->hThumbnail, nullptr);
+        else if (pResult->hThumbnail) it->nImage = m_thumbnails.Add(pResult->hThumbnail, nullptr);
+        RecheckNames();
+    }
+    if (pResult->hThumbnail) ::DeleteObject(pResult->hThumbnail);
+    delete pResult;
+}
+
 void CAlbumMakerDlg::TurnSelected(int nQuarterTurns) {
     std::vector<int> rows = SelectedRows();
-    CWaitCursor wait;
     for (int row : rows) {
         MakerPicture& p = m_pictures[static_cast<size_t>(row)];
         p.picture.quarterTurns = (p.picture.quarterTurns + nQuarterTurns) % 4;
@@ -170,12 +175,13 @@ void CAlbumMakerDlg::OpenAlbum(const CString& path) {
 void CAlbumMakerDlg::FillRow(int nRow) {
     const MakerPicture& p = m_pictures[static_cast<size_t>(nRow)];
     m_list.SetItemImage(nRow, p.nImage);
-    m_list.SetItemText(nRow, kName, CString::FromUtf8(p.picture.name));
+    // The name as it will be restored; the stored name while its name has no such form.
+    m_list.SetItemText(nRow, kName, p.restored.IsEmpty() ? CString::FromUtf8(p.picture.name) : p.restored);
     CString size;
     if (p.report.width > 0) size.Format(L"%u x %u", p.report.width, p.report.height);
     m_list.SetItemText(nRow, kSize, size);
     m_list.SetItemText(nRow, kBytes, NumberText(p.bytes));
-    m_list.SetItemText(nRow, kStatus, p.problem.IsEmpty() ? CString(L"OK") : p.problem);
+    m_list.SetItemText(nRow, kStatus, !p.bChecked ? CString(L"確認中...") : p.problem.IsEmpty() ? CString(L"OK") : p.problem);
 }
 
 void CAlbumMakerDlg::FillRows() {
@@ -187,12 +193,14 @@ void CAlbumMakerDlg::RecheckNames() {
     AlbumDescription album = Description();
     std::vector<PictureReport> reports;
     for (const MakerPicture& p : m_pictures) reports.push_back(p.report);
-    std::vector<std::string> nameProblems = CheckAlbumNames(album, reports);
+    std::vector<std::string> restored;
+    std::vector<std::string> nameProblems = CheckAlbumNames(album, reports, &restored);
     for (size_t i = 0; i < m_pictures.size(); ++i) {
         std::string problem = m_pictures[i].report.problem;
         if (i < nameProblems.size() && !nameProblems[i].empty())
             problem += (problem.empty() ? "" : "; ") + nameProblems[i];
         m_pictures[i].problem = CString::FromUtf8(JapaneseReason(problem));
+        m_pictures[i].restored = CString::FromUtf8(i < restored.size() ? restored[i] : std::string());
     }
     FillRows();
 }

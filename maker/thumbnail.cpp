@@ -1,25 +1,11 @@
 #include "maker/thumbnail.h"
 
-#include "packing/exif.h"
 #include "packing/fit.h"
 
-namespace {
-
-// The EXIF orientation that turns a picture a further quarter turn clockwise.
-int TurnedClockwise(int orientation) {
-    // 1 -> 6 -> 3 -> 8 -> 1 for upright pictures; the mirrored ones: 2 -> 7 -> 4 -> 5 -> 2.
-    static const int kNext[9] = {0, 6, 7, 8, 5, 2, 3, 4, 1};
-    return orientation >= 1 && orientation <= 8 ? kNext[orientation] : 6;
-}
-
-}  // namespace
-
-HBITMAP MakeThumbnail(const RenderState& state, int orientation, int quarterTurns, const CImageList& list) {
-    int cx = 0, cy = 0;
-    if (!::ImageList_GetIconSize(list.GetSafeHandle(), &cx, &cy) || cx <= 0 || cy <= 0) return nullptr;
+HBITMAP MakeThumbnail(const RenderState& state, int orientation, int cx, int cy) {
+    if (cx <= 0 || cy <= 0) return nullptr;
     RgbPicture shown;
     if (!DisplayBitmapToRgb(state, shown)) return nullptr;
-    for (int i = 0; i < ((quarterTurns % 4) + 4) % 4; ++i) orientation = TurnedClockwise(orientation);
     const RgbPicture upright = TurnUpright(shown, orientation);
     uint32_t w = 0, h = 0;
     FitSize(upright.width, upright.height, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), w, h);

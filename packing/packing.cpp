@@ -178,7 +178,8 @@ PictureReport CheckPictureAlone(const AlbumPicture& picture, const PrepareOption
     return report;
 }
 
-std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const std::vector<PictureReport>& reports) {
+std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const std::vector<PictureReport>& reports,
+                                         std::vector<std::string>* pRestored) {
     const size_t count = album.pictures.size();
     std::vector<std::string> reasons(count);
     PackAlbum blocks;
@@ -204,6 +205,13 @@ std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const st
             reasons[i] = problem;
             named[i].bOk = false;
         }
+    }
+    if (pRestored) {
+        RestoredNames restored;
+        pRestored->assign(count, std::string());
+        if (RestoreNames(blocks, restored))
+            for (size_t i = 0; i < count; ++i)
+                if (named[i].bOk) (*pRestored)[i] = restored.parts[i].ToUtf8();
     }
     std::vector<PackProblem> problems;
     CheckRestoreNames(album, blocks, named, problems);

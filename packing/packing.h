@@ -87,7 +87,10 @@ PictureReport CheckPictureAlone(const AlbumPicture& picture, const PrepareOption
 // refuses, a file another picture is restored to already), or empty. reports are the pictures'
 // reports (for their format after fitting or turning); a report shorter than the album counts
 // the rest as stored as they are.
-std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const std::vector<PictureReport>& reports);
+// pRestored (may be null) receives the file name restoring gives each picture ("photo.JPG",
+// "旅行03.BMP"), also where the viewer would refuse it; empty where the name cannot be stored.
+std::vector<std::string> CheckAlbumNames(const AlbumDescription& album, const std::vector<PictureReport>& reports,
+                                         std::vector<std::string>* pRestored = nullptr);
 
 // Everything an album needs before anything is written: texts, each picture (read, shown by the
 // display path, fitted with options.fitWidth), each name (Shift_JIS, 259 bytes, restorable by

@@ -50,6 +50,14 @@ std::wstring DropList(const std::wstring& folder) {
     return list;
 }
 
+// A row's name on the screen (past its thumbnail).
+POINT RowOnScreen(const CViewer& maker, const CRemoteList& list, int nRow) {
+    POINT point = list.RowPoint(nRow);
+    point.x += 60;
+    ::ClientToScreen(Control(maker, IDC_PICTURE_LIST), &point);
+    return point;
+}
+
 // Explorer's drop of files on the maker's window (the probe builds the shell's DROPFILES block).
 void DropFiles(const CViewer& maker, const std::wstring& list, const std::vector<std::wstring>& paths) {
     std::string text;
@@ -58,10 +66,15 @@ void DropFiles(const CViewer& maker, const std::wstring& list, const std::vector
     ::PostMessageW(maker.m_hWnd, ::RegisterWindowMessageW(L"AlbumMakerProbe.Drop"), 40, 40);
 }
 
-// Waits until the list holds n rows; returns how many it holds.
+// Waits until the list holds n rows, every one checked; returns how many it holds.
 int WaitRows(const CRemoteList& list, int n, DWORD ms = 20000) {
     DWORD start = ::GetTickCount();
-    while (list.Count() != n && ::GetTickCount() - start < ms) ::Sleep(50);
+    auto checking = [&list] {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Text(i, 3) == L"確認中...") return true;
+        return false;
+    };
+    while ((list.Count() != n || checking()) && ::GetTickCount() - start < ms) ::Sleep(50);
     return list.Count();
 }
 
@@ -165,8 +178,8 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     ASSERT_EQ(WaitRows(list, 2), 2);
     DropFiles(maker, drop, {input + L"\\b.bmp", input + L"\\c.bmp"});
     ASSERT_EQ(WaitRows(list, 4), 4);
-    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"a", L"broken", L"b", L"c"}));
-    EXPECT_EQ(list.Row(0, 4), (std::vector<std::wstring>{L"a", L"40 x 30", L"3,654", L"OK"}));
+    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"a.BMP", L"broken.BMP", L"b.BMP", L"c.BMP"}));
+    EXPECT_EQ(list.Row(0, 4), (std::vector<std::wstring>{L"a.BMP", L"40 x 30", L"3,654", L"OK"}));
     // The broken picture says why in its row, in Japanese; the others are fine.
     EXPECT_NE(list.Text(1, 3).find(L"この BMP には対応していません"), std::wstring::npos) << Utf8(list.Text(1, 3));
     EXPECT_EQ(list.Text(3, 3), L"OK");
@@ -174,7 +187,7 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     // c moves up past b, by a click on its row and one on 上へ.
     ClickRow(maker, list, 3);
     ClickControl(maker, IDC_UP);
-    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"a", L"broken", L"c", L"b"}));
+    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"a.BMP", L"broken.BMP", L"c.BMP", L"b.BMP"}));
 
     // Settings: the title bar on, a page every 8 seconds, a comment heading.
     ClickControl(maker, IDC_CAPTION);
@@ -195,7 +208,7 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     // Removed, the album is made where the pictures are, under the typed name with .exe.
     ClickRow(maker, list, 1);
     ClickControl(maker, IDC_REMOVE);
-    ASSERT_EQ(Names(list), (std::vector<std::wstring>{L"a", L"c", L"b"}));
+    ASSERT_EQ(Names(list), (std::vector<std::wstring>{L"a.BMP", L"c.BMP", L"b.BMP"}));
     message = MakeThroughSaveDialog(maker, "album1");
     const std::wstring album = input + L"\\album1.exe";
     EXPECT_NE(message.find(L"作成しました"), std::wstring::npos) << Utf8(message);
@@ -242,7 +255,7 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     ASSERT_TRUE(again.Start(MakerProbeExe(), Quote(album)));
     CRemoteList listAgain(Control(again, IDC_PICTURE_LIST));
     ASSERT_EQ(WaitRows(listAgain, 3), 3);
-    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a", L"c", L"b"}));
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a.BMP", L"c.BMP", L"b.BMP"}));
     EXPECT_EQ(listAgain.Text(2, 3), L"OK");
     EXPECT_EQ(::SendMessageW(Control(again, IDC_CAPTION), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(::SendMessageW(Control(again, IDC_MENU_BAR), BM_GETCHECK, 0, 0), BST_UNCHECKED);
@@ -252,11 +265,18 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
 
     // Sorted by name, and the first picture turned right: 30 wide, 40 high.
     ClickControl(again, IDC_SORT_NAME);
-    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a.BMP", L"b.BMP", L"c.BMP"}));
     ClickRow(again, listAgain, 0);
     ClickControl(again, IDC_TURN_RIGHT);
+    ASSERT_EQ(WaitRows(listAgain, 3), 3);
     EXPECT_EQ(listAgain.Text(0, 1), L"30 x 40");
+    EXPECT_EQ(listAgain.Text(0, 0), L"a.JPG");  // stored anew, turned
     EXPECT_EQ(listAgain.Text(0, 3), L"OK");
+
+    // c dragged with the mouse onto the first row goes before it.
+    MouseDrag(RowOnScreen(again, listAgain, 2), RowOnScreen(again, listAgain, 0));
+    ::Sleep(200);
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"c.BMP", L"a.JPG", L"b.BMP"}));
     ::PostMessageW(again.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(again.WaitExit(10000));
 }
@@ -280,7 +300,10 @@ TEST(Maker, ACancelledMakeWritesNothing) {
     KeyPress(VK_DOWN);
     KeyPress(VK_RETURN);
     ASSERT_NE(WindowText(Control(maker, IDC_FIT)).find(L"1024x768"), std::wstring::npos);
+    // Fitted, the photo is stored as a JPEG: the rows are checked again and name it so.
+    ASSERT_EQ(WaitRows(list, 40, 60000), 40);
     EXPECT_EQ(list.Text(39, 3), L"OK");
+    EXPECT_EQ(list.Text(39, 0), L"trip40.JPG");
 
     const std::wstring message = MakeThroughSaveDialog(maker, "stopped", true);
     EXPECT_NE(message.find(L"中止しました"), std::wstring::npos) << Utf8(message);

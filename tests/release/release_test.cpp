@@ -98,8 +98,9 @@ TEST(Release, AnAlbumOfOneSmallPictureStaysWithinTheBudget) {
     RemoveDirectoryW(dir.c_str());
 }
 
-// The album maker is this tree's viewer, which it carries, the packing code album-pack also
-// holds, and its window: within their sizes and this much more.
+// The album maker is this tree's viewer without the demo album (AlbumViewerBare.exe), which it
+// carries, the packing code album-pack also holds, and its window: within their sizes and this
+// much more.
 constexpr uint64_t kMakerBudget = 256 * 1024;
 
 struct FoundDialog { DWORD thread; const wchar_t* caption; HWND except; HWND window; };
@@ -136,7 +137,8 @@ TEST(Release, TheMakerCarriesItsViewer) {
     const PeHeaders h = ReadPeHeaders(maker);
     EXPECT_EQ(h.Problem(), "");
     EXPECT_FALSE(h.HasDebugInformation());
-    const uint64_t viewer = ReadWholeFile(BinFolder() + L"AlbumViewer.exe").size();
+    const uint64_t viewer = ReadWholeFile(BinFolder() + L"AlbumViewerBare.exe").size();
+    ASSERT_GT(viewer, 0u);
     const uint64_t pack = ReadWholeFile(BinFolder() + L"album-pack.exe").size();
     EXPECT_GT(h.fileSize, viewer);
     EXPECT_LE(h.fileSize, viewer + pack + kMakerBudget);

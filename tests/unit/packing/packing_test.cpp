@@ -174,7 +174,9 @@ TEST(Packing, NamesCheckedOverTheWholeList) {
     for (const AlbumPicture& picture : album.pictures) reports.push_back(CheckPictureAlone(picture, PrepareOptions()));
     EXPECT_TRUE(reports[1].bOk);  // CON: a picture the viewer shows; only its name is wrong
     EXPECT_FALSE(reports[4].bOk);
-    const std::vector<std::string> names = CheckAlbumNames(album, reports);
+    std::vector<std::string> restored;
+    const std::vector<std::string> names = CheckAlbumNames(album, reports, &restored);
+    EXPECT_EQ(restored, (std::vector<std::string>{"b.JPG", "CON.BMP", "B.JPG", "", "text.", "b.BMP"}));
     const PackResult made = MakeAlbumBlocks(album, PrepareOptions());
     const char* expected[] = {"", "cannot restore it as \"CON.BMP\"", "restored as \"B.JPG\", as b is",
                               "has no Shift_JIS form for \"한\"", "", ""};
@@ -191,7 +193,8 @@ TEST(Packing, NamesCheckedOverTheWholeList) {
     // Numbered after a title, the same names are all fine.
     album.bNames = false;
     album.title = "旅行";
-    for (const std::string& reason : CheckAlbumNames(album, reports)) EXPECT_EQ(reason, "");
+    for (const std::string& reason : CheckAlbumNames(album, reports, &restored)) EXPECT_EQ(reason, "");
+    EXPECT_EQ(restored, (std::vector<std::string>{"旅行1.JPG", "旅行2.BMP", "旅行3.JPG", "旅行4.BMP", "旅行5.", "旅行6.BMP"}));
 }
 
 // A little-endian APP1 "Exif" segment right after SOI: IFD0 with DateTime (when changed is given)
