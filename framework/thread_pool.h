@@ -30,6 +30,8 @@ public:
     // Calls task(i) for every i in [0, count), spread over at most `threads` of the pool's threads
     // at a time, the caller among them (0: all of them); returns when all calls have returned.
     // task must be safe to call from several threads at once. A task may call ForEach itself.
+    // The caller runs task(0) itself before any other of its tasks, so that task 0 may be what
+    // the others wait for.
     template <typename Task>
     void ForEach(size_t count, Task& task, unsigned threads = 0) {
         if (count == 1 || Threads() == 1 || threads == 1) {

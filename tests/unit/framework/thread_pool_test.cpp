@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,35 @@ TEST(ThreadPool, LimitedCallsUseThatManyThreads) {
         pool.ForEach(12, task, limit);
         EXPECT_EQ(most, limit);
         EXPECT_EQ(started, 12u);
+    }
+}
+
+// Task 0 runs on the caller, before the caller runs any other: the other tasks may wait for it.
+TEST(ThreadPool, TheCallerRunsTaskZeroFirst) {
+    for (unsigned workers : {0u, 3u}) {
+        CThreadPool pool(workers);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::mutex m;
+        std::vector<size_t> onCaller;
+        std::atomic<bool> zeroDone{false};
+        std::atomic<int> waitedForZero{0};
+        auto task = [&](size_t i) {
+            if (std::this_thread::get_id() == caller) {
+                std::lock_guard<std::mutex> hold(m);
+                onCaller.push_back(i);
+            }
+            if (i == 0) {
+                zeroDone.store(true);
+                return;
+            }
+            // The others wait for task 0: a pool that left it to a busy thread would hang here.
+            for (int spin = 0; spin < 20000 && !zeroDone.load(); ++spin) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (zeroDone.load()) waitedForZero.fetch_add(1);
+        };
+        pool.ForEach(8, task);
+        ASSERT_FALSE(onCaller.empty());
+        EXPECT_EQ(onCaller.front(), 0u) << workers;
+        EXPECT_EQ(waitedForZero.load(), 7) << workers;
     }
 }
 
