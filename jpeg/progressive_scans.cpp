@@ -197,7 +197,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     auto from = [](int k) { return ~uint64_t(0) << k; };
     // Corrects the coefficients of mask m with history, lowest first: a 1 raises a magnitude
     // by the weight. False when a bit could not be read.
-    auto correct = [&](uint64_t m) {
+    auto correct = [&](uint64_t m) __attribute__((always_inline)) {
         if (m == 0) return true;
         // The span from the lowest to the highest coefficient bounds the bits needed: when
         // that many are buffered, they are taken straight from the buffer.
