@@ -1,5 +1,5 @@
-// The album maker as a person uses it: pictures given as arguments and dropped from Explorer,
-// moved and removed by its buttons, one that the viewer cannot show marked in its row, settings
+// The album maker as a person uses it: pictures given as arguments and dropped from Explorer
+// (with a folder's files that give no picture named), moved and removed by its buttons, one that the viewer cannot show marked in its row, settings
 // chosen, 作成 through the Save dialog with a typed name, the album compared block for block with
 // album-pack's, shown by the viewer and opened again in the maker; a cancelled make writes nothing.
 #include <gtest/gtest.h>
@@ -176,7 +176,26 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     CRemoteList list(Control(maker, IDC_PICTURE_LIST));
     ASSERT_TRUE(list.IsOpen());
     ASSERT_EQ(WaitRows(list, 2), 2);
-    DropFiles(maker, drop, {input + L"\\b.bmp", input + L"\\c.bmp"});
+    // With them a folder of files that give no picture: a note, a web page saved as .jpg, a copy
+    // not yet written and a photo another program holds open. The maker names each, and why.
+    const std::wstring others = dir + L"\\others";
+    ::CreateDirectoryW(others.c_str(), nullptr);
+    ASSERT_TRUE(WriteFileBytes(others + L"\\memo.txt", {'h', 'i'}));
+    const std::string page = "<html>";
+    ASSERT_TRUE(WriteFileBytes(others + L"\\写真.jpg", std::vector<BYTE>(page.begin(), page.end())));
+    ASSERT_TRUE(WriteFileBytes(others + L"\\copy.jpg", {}));
+    ASSERT_TRUE(WriteFileBytes(others + L"\\busy.jpg", pictures[0].bytes));
+    HANDLE hBusy = ::CreateFileW((others + L"\\busy.jpg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hBusy, INVALID_HANDLE_VALUE);
+    DropFiles(maker, drop, {input + L"\\b.bmp", input + L"\\c.bmp", others});
+    HWND hLeftOut = WaitForDialog(maker, kMakerCaption);
+    ::CloseHandle(hBusy);
+    ASSERT_NE(hLeftOut, nullptr) << "nothing said of the folder's files";
+    const std::wstring leftOut = TakeMessageBox(hLeftOut);
+    for (const wchar_t* said : {L" の次の 2 個のファイルは BMP でも JPEG でもないため、追加しませんでした: memo.txt, 写真.jpg",
+                                L" の次のファイルは空のため、追加しませんでした: copy.jpg",
+                                L" の次のファイルは読めないため (ほかのプログラムが使用中など)、追加しませんでした: busy.jpg"})
+        EXPECT_NE(leftOut.find(others + said), std::wstring::npos) << Utf8(leftOut);
     ASSERT_EQ(WaitRows(list, 4), 4);
     EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"a.BMP", L"broken.BMP", L"b.BMP", L"c.BMP"}));
     EXPECT_EQ(list.Row(0, 4), (std::vector<std::wstring>{L"a.BMP", L"40 x 30", L"3,654", L"OK"}));
