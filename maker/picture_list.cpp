@@ -23,7 +23,7 @@ enum Column { kName, kSize, kBytes, kStatus };
 struct ColumnSpec { const wchar_t* heading; int format; int width; };  // width in pixels at 96 dpi
 const ColumnSpec kColumns[] = {
     {L"名前", LVCFMT_LEFT, 130}, {L"幅x高さ", LVCFMT_RIGHT, 75}, {L"バイト", LVCFMT_RIGHT, 75},
-    {L"状態", LVCFMT_LEFT, 225}};
+    {L"状態", LVCFMT_LEFT, 180}};
 
 // The EXIF date a picture was taken, "YYYY:MM:DD HH:MM:SS", or empty.
 std::string DateTaken(const AlbumPicture& picture) {
