@@ -374,6 +374,12 @@ bool CJpegDecoder::TryScansAtOnce(JpegProgressive& p) {
     if (!JpegScanPlan::TakeFrame(walker, *this) || !JpegScanPlan::Walk(walker, *this, scans) || scans.size() < 2) {
         return false;
     }
+    // The workers share the planes: every plane a scan names is made before they start.
+    uint32_t named = 0;
+    for (size_t i = 0; i < scans.size(); ++i) named |= scans[i]->m_nPlanes;
+    for (int i = 0; i < PlaneCount(); ++i) {
+        if ((named & (1u << i)) && !MakePlane(i)) return false;
+    }
     if (!JpegScanPlan::DecodeAtOnce(*this, scans, threads)) {
         ClearPlanes();
         return false;
