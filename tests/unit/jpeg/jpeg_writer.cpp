@@ -214,6 +214,34 @@ Bytes HugeEmptyFrame(int size) {
     return w.Sos({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, 0).bytes();
 }
 
+Bytes LargestFrame(int size, bool progressive, bool wideDc) {
+    const Bytes oneBitCode = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    JpegWriter w;
+    w.Soi().Dqt(0, 8);
+    // DC: "0" a difference of 0, "10" one of size 15.
+    if (wideDc) {
+        w.Dht(0, 0, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x00, 0x0F});
+    } else {
+        w.Dht(0, 0, oneBitCode, {0x00});
+    }
+    w.Dht(1, 0, oneBitCode, {0x00});
+    w.Sof(progressive ? 0xC2 : 0xC0, size, size, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
+    w.Sos({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, progressive ? 0 : 63);
+    const size_t blocks = size_t(size / 8) * (size / 8) * 4;
+    const int blockBits = progressive ? 1 : 2;
+    BitWriter bits;
+    size_t written = 0;  // blocks
+    if (wideDc) {
+        // Y of MCU 0, then Cb, Cr and K (differences of 0), Y of MCU 1 and the rest of it: 40 bits
+        // (progressive) or 48, whole bytes.
+        for (int mcu = 0; mcu < 2; ++mcu) bits.Put(2, 2).Put(0x7FFF, 15).Put(0, blockBits - 1).Put(0, 3 * blockBits);
+        written = 8;
+    }
+    Bytes data = bits.Data();
+    data.resize(data.size() + (blocks - written) * blockBits / 8, 0);
+    return w.Append(data).Eoi().bytes();
+}
+
 Bytes DhtFloodPicture(int segments) {
     Bytes bits(16, 0), values;
     bits[7] = 162;

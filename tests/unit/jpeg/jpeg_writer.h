@@ -98,6 +98,11 @@ Bytes StuffedFloodPicture(int width, int height, size_t pairs);
 Bytes ManyScansPicture(int size, int levels);
 // A progressive CMYK frame of size x size whose file ends after its first scan's header: no data.
 Bytes HugeEmptyFrame(int size);
+// A CMYK frame of size x size, one interleaved scan whose blocks take one bit for each thing they
+// code (a DC difference of 0; in baseline an EOB): every sample is 128. Progressive: the DC scan
+// alone. wideDc: the first two luminance DC differences are 32767 each, a sum 16-bit planes
+// cannot hold, and every block is that bright.
+Bytes LargestFrame(int size, bool progressive, bool wideDc);
 // A small grey baseline picture (its blocks all DC 0) after `segments` DHT segments, each of
 // four tables of 162 codes.
 Bytes DhtFloodPicture(int segments);
