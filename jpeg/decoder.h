@@ -22,6 +22,13 @@
 // can still hold. Larger frames are refused as unsupported.
 constexpr uint64_t kJpegMaxPixels = uint64_t(1) << 26;
 
+// The most scans a progressive frame may have; more are refused before anything is decoded. A
+// refinement scan visits every block of its component even where its data are a few bytes of
+// end-of-band runs: on the largest frames each costs about 10 ms, so a legal script of all the
+// scans it may have (over 3,500) would hold the window for most of a minute. Encoders write a
+// few dozen at most.
+constexpr uint32_t kJpegMaxScans = 256;
+
 struct JpegFrameComponent {
     uint8_t m_nId;  // Ci
     uint8_t m_nH;
@@ -132,6 +139,7 @@ private:
     bool ReadApp0();
     bool ReadQuantTables();
     bool ParseScanHeader();
+    uint32_t ScansFromHere();
     bool UseStandardTable(int tableClass, int id);
     int32_t DecodeFrame();
     bool IsSupportedFrame() const;

@@ -324,6 +324,24 @@ int32_t CJpegDecoder::DecodeFrame() {
     return m_bNeedsWidePlanes ? 0 : result;
 }
 
+// The scans from the current one (its header read) to EOI or the end of the data, up to one past
+// kJpegMaxScans: the markers after entropy-coded data, segments passed by their lengths.
+uint32_t CJpegDecoder::ScansFromHere() {
+    const BYTE* const at = m_pCur;
+    const bool found = m_bMarkerFound;
+    uint32_t scans = 1;
+    while (scans <= kJpegMaxScans && FindNextMarker() && *m_pCur != 0xD9) {
+        const BYTE code = *m_pCur++;
+        if (code == 0xDA) ++scans;
+        if (JpegIsRestartCode(code) || code == 0x01 || m_pEnd - m_pCur < 2) continue;
+        const size_t length = Read16(m_pCur), left = static_cast<size_t>(m_pEnd - m_pCur);
+        m_pCur += length < left ? length : left;
+    }
+    m_pCur = at;
+    m_bMarkerFound = found;
+    return scans;
+}
+
 // Before each scan of a baseline frame kept whole: the planes (16 bits, or 32 for the retry) and
 // its components' tables. A 16-bit plane keeps the table of the one scan that filled it; a
 // further scan of the same component with another table leaves the frame to 32-bit planes,
@@ -365,6 +383,11 @@ int32_t CJpegDecoder::DecodeScans() {
             if (!IsSupportedFrame()) {
                 m_bRefused = !m_bOutputChosen;
                 ShowMessage(kJpegUnsupported);
+                return 0;
+            }
+            if (m_nFrameType == 0xC2 && !m_bOutputChosen && ScansFromHere() > kJpegMaxScans) {
+                m_bRefused = true;
+                ShowMessage(kJpegTooManyScans);
                 return 0;
             }
             if (m_bStopAtFirstScan) return 1;

@@ -180,7 +180,7 @@ Bytes StuffedFloodPicture(int width, int height, size_t pairs) {
     return w.Append(flood).Eoi().bytes();
 }
 
-Bytes ManyScansPicture(int size, int levels) {
+Bytes ManyScansPicture(int size, int levels, int scans) {
     JpegWriter w;
     const Bytes oneBitCode = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     // AC: "0" an end-of-band run of 2^14 + 14 bits, "10" the end of one block's band.
@@ -196,9 +196,10 @@ Bytes ManyScansPicture(int size, int levels) {
     for (; left > 0; --left) runs.Put(2, 2);
     runs.Put(0, 7);  // up to a whole byte: the writer pads with ones
     const Bytes data = runs.Data();
+    int written = 1;
     for (int c = 1; c <= 4; ++c) {
         for (int band = 1; band <= 63; ++band) {
-            for (int level = levels - 1; level >= 0; --level) {
+            for (int level = levels - 1; level >= 0 && written < scans; --level, ++written) {
                 const int ah = level == levels - 1 ? 0 : level + 1;
                 w.Sos({{c, 0, 0}}, band, band, ah, level).Append(data);
             }

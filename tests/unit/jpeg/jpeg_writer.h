@@ -94,8 +94,9 @@ Bytes LongCodesPicture(int width, int height, bool damagedAtFirstBit);
 Bytes StuffedFloodPicture(int width, int height, size_t pairs);
 // A progressive CMYK frame of size x size with nothing in it but the most scans a legal script
 // has: a DC scan, then for each component every band 1 .. 63 on its own in `levels` bit levels (a
-// first scan and levels - 1 refinements), each scan's blocks one end-of-band run.
-Bytes ManyScansPicture(int size, int levels);
+// first scan and levels - 1 refinements), each scan's blocks one end-of-band run; at most
+// `scans` scans in all (the later bands and components then go without).
+Bytes ManyScansPicture(int size, int levels, int scans = INT32_MAX);
 // A progressive CMYK frame of size x size whose file ends after its first scan's header: no data.
 Bytes HugeEmptyFrame(int size);
 // A CMYK frame of size x size, one interleaved scan whose blocks take one bit for each thing they
