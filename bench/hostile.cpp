@@ -33,7 +33,7 @@ std::vector<Hostile> MakeHostile() {
     files.push_back({"8192^2 CMYK, no data", HugeEmptyFrame(8192), 3});
     // The most scans a legal script has (refused), and the most the decoder takes.
     files.push_back({"8192^2 CMYK, 3529 scans", ManyScansPicture(8192, 14), 3});
-    files.push_back({"8192^2 CMYK, 256 scans", ManyScansPicture(8192, 14, 256), 1});
+    files.push_back({"8192^2 CMYK, 128 scans", ManyScansPicture(8192, 14, 128), 1});
     // The largest legal frames: four components kept whole in planes, every block coded.
     files.push_back({"8192^2 CMYK baseline", LargestFrame(8192, false, false), 3});
     files.push_back({"8192^2 CMYK progressive", LargestFrame(8192, true, false), 3});

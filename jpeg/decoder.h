@@ -24,10 +24,10 @@ constexpr uint64_t kJpegMaxPixels = uint64_t(1) << 26;
 
 // The most scans a progressive frame may have; more are refused before anything is decoded. A
 // refinement scan visits every block of its component even where its data are a few bytes of
-// end-of-band runs: on the largest frames each costs about 10 ms, so a legal script of all the
-// scans it may have (over 3,500) would hold the window for most of a minute. Encoders write a
-// few dozen at most.
-constexpr uint32_t kJpegMaxScans = 256;
+// end-of-band runs: on the largest frames each costs 10 to 20 ms on one thread, so a legal script
+// of all the scans it may have (over 3,500) held the window for most of a minute, and this many
+// cost about 2 s. Encoders write a few dozen at most.
+constexpr uint32_t kJpegMaxScans = 128;
 
 struct JpegFrameComponent {
     uint8_t m_nId;  // Ci

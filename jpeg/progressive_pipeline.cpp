@@ -24,8 +24,8 @@ namespace {
 
 // Below this many pixels the frame is not worth the threads' wake-ups.
 constexpr uint64_t kPixelsAtOnce = uint64_t(1) << 16;
-// More scans than any script writes: such a file is left to the one-thread walk.
-constexpr size_t kMaxScans = 128;
+// Every frame the decoder takes has room here.
+constexpr size_t kMaxScans = kJpegMaxScans;
 // A finished scan's rows.
 constexpr uint32_t kAllRows = UINT32_MAX;
 // Pauses a waiting scan spins before it sleeps.

@@ -351,9 +351,9 @@ TEST(JpegProgressive, AFrameOfMoreScansThanTheDecoderTakesIsRefusedBeforeItsFirs
         return w.Eoi().bytes();
     };
     const std::string tooMany = "この画像ファイルはスキャンが多すぎるため表示出来ません。";
-    for (int scans : {256, 257}) {
+    for (int scans : {128, 129}) {
         const Bytes file = picture(scans);
-        const bool refused = scans > 256;
+        const bool refused = scans > 128;
         const std::string what = std::to_string(scans) + " scans";
         AfxClearRecorded();
         EXPECT_EQ(JpegRefusesPicture(file.data(), uint32_t(file.size())), refused) << what;
