@@ -17,9 +17,9 @@
 
 // The largest picture we decode, as MCU-rounded width x height: 2^26 pixels (8192 x 8192; a
 // 50-megapixel phone photo of 8160 x 6120 fits). Its 24-bit bitmap takes 192 MiB; a frame kept
-// whole takes its coefficients besides: 512 MiB for four components in 16 bits (progressive), 1 GiB
-// in 32 bits (baseline kept whole, or the wide retry), which a large-address-aware 32-bit process
-// can still hold. Larger frames are refused as unsupported.
+// whole takes its coefficients besides: at most 512 MiB for four components in 16 bits (every
+// valid file, baseline or progressive), 1 GiB in 32 bits (the retry of a damaged one), which a
+// large-address-aware 32-bit process can still hold. Larger frames are refused as unsupported.
 constexpr uint64_t kJpegMaxPixels = uint64_t(1) << 26;
 
 // The most scans a progressive frame may have; more are refused before anything is decoded. A
