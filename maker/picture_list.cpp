@@ -23,7 +23,7 @@ enum Column { kName, kSize, kBytes, kStatus };
 struct ColumnSpec { const wchar_t* heading; int format; int width; };  // width in pixels at 96 dpi
 const ColumnSpec kColumns[] = {
     {L"名前", LVCFMT_LEFT, 130}, {L"幅x高さ", LVCFMT_RIGHT, 75}, {L"バイト", LVCFMT_RIGHT, 75},
-    {L"状態", LVCFMT_LEFT, 225}};
+    {L"状態", LVCFMT_LEFT, 180}};
 
 // The EXIF date a picture was taken, "YYYY:MM:DD HH:MM:SS", or empty.
 std::string DateTaken(const AlbumPicture& picture) {
@@ -59,28 +59,36 @@ void CAlbumMakerDlg::InitList() {
 }
 
 void CAlbumMakerDlg::AddPaths(const std::vector<CString>& paths) {
-    std::vector<std::string> given;
-    for (const CString& path : paths) given.push_back(path.ToUtf8());
     if (!paths.empty()) SetLastFolder(paths.front());
     CWaitCursor wait;
-    // Each path by itself, so that one that names nothing leaves the others in.
-    std::vector<std::string> missing;
-    for (const std::string& path : given) {
-        // An album's executable is opened for editing, in place of the list.
-        if (IsAlbumPath(path)) {
-            OpenAlbum(CString::FromUtf8(path));
-            continue;
-        }
-        const GatheredPictures gathered = GatherPictures({path});
-        missing.insert(missing.end(), gathered.problems.begin(), gathered.problems.end());
+    // The files and folders in the order given; an album's executable is opened for editing, in
+    // place of the list so far. A path that names nothing leaves the others in.
+    std::vector<std::string> run, notAdded, leftOut;
+    auto gather = [&] {
+        if (run.empty()) return;
+        const GatheredPictures gathered = GatherPictures(run);
+        notAdded.insert(notAdded.end(), gathered.problems.begin(), gathered.problems.end());
+        leftOut.insert(leftOut.end(), gathered.warnings.begin(), gathered.warnings.end());
         for (const std::string& file : gathered.files) AddPicture(CString::FromUtf8(file));
+        run.clear();
+    };
+    for (const CString& path : paths) {
+        if (IsAlbumPath(path.ToUtf8())) {
+            gather();
+            OpenAlbum(path);
+        } else {
+            run.push_back(path.ToUtf8());
+        }
     }
+    gather();
     RecheckNames();
-    if (!missing.empty()) {
-        std::string text;
-        for (const std::string& line : missing) text += line + "\n";
-        AfxMessageBox(CString(L"次のものは追加できませんでした:\n") + CString::FromUtf8(text), MB_OK | MB_ICONEXCLAMATION);
-    }
+    if (notAdded.empty() && leftOut.empty()) return;
+    // Every path that gave nothing and every file a folder left out, and why, in Japanese.
+    std::string text;
+    if (!notAdded.empty()) text = "次のものは追加できませんでした:\n";
+    for (const std::string& line : notAdded) text += JapaneseReason(line) + "\n";
+    for (const std::string& line : leftOut) text += (text.empty() ? "" : "\n") + JapaneseReason(line) + "\n";
+    AfxMessageBox(CString::FromUtf8(text), MB_OK | (notAdded.empty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
 void CAlbumMakerDlg::AddPicture(const CString& path) {

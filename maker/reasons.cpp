@@ -4,8 +4,9 @@
 
 namespace {
 
-// An English reason with {} for each part it quotes, and its Japanese form with {1}, {2}, ...
-struct Translation { const char* english; const char* japanese; };
+// An English reason with {} for each part it quotes, and its Japanese form with {1}, {2}, ...;
+// bReasonInside: the one part it quotes is a reason itself (a fitted JPEG's).
+struct Translation { const char* english; const char* japanese; bool bReasonInside = false; };
 const Translation kTranslations[] = {
     {"the viewer reads BMP and JPEG files only, and this is neither", "BMP でも JPEG でもありません"},
     {"the viewer cannot read its JPEG headers", "JPEG のヘッダーを読めません"},
@@ -22,7 +23,7 @@ const Translation kTranslations[] = {
     {"empty picture", "空のファイルです"},
     {"picture larger than 4 GiB", "4 GiB を超えています"},
     {"cannot make its fitted JPEG", "画面に合わせた JPEG を作れません"},
-    {"the viewer would not show its fitted JPEG: {}", "画面に合わせた JPEG を表示できません: {1}"},
+    {"the viewer would not show its fitted JPEG: {}", "画面に合わせた JPEG を表示できません: {1}", true},
     {"the picture's name has no Shift_JIS form for \"{}\" ({}) in \"{}\"", "名前の「{1}」({2}) は保存できません (Shift_JIS にない文字)"},
     {"the title has no Shift_JIS form for \"{}\" ({}) in \"{}\"", "アルバム名の「{1}」({2}) は保存できません (Shift_JIS にない文字)"},
     {"the comment title has no Shift_JIS form for \"{}\" ({}) in \"{}\"", "一言の見出しの「{1}」({2}) は保存できません (Shift_JIS にない文字)"},
@@ -57,6 +58,17 @@ const Translation kTranslations[] = {
     {"it would be restored as \"{}\", as {} is", "{2} と同じ「{1}」として復元されます"},
     {"rename one of them, or number the pictures with an album title",
      "どちらかの名前を変えるか、アルバム名で番号を付けてください"},
+    // Gathering the files and folders a person gave: what gave no picture, and what a folder left out.
+    {"no such file: {}", "{1} が見つかりません"},
+    {"not a file: {}", "{1} はファイルでもフォルダでもありません"},
+    {"cannot read the folder {}", "フォルダ {1} を読めません"},
+    {"no pictures given (the folders hold no BMP or JPEG file)", "画像がありません (フォルダに BMP や JPEG のファイルがありません)"},
+    {"{}: left out {} file that is neither BMP nor JPEG: {}", "{1} の次のファイルは BMP でも JPEG でもないため、追加しませんでした: {3}"},
+    {"{}: left out {} files that are neither BMP nor JPEG: {}", "{1} の次の {2} 個のファイルは BMP でも JPEG でもないため、追加しませんでした: {3}"},
+    {"{}: left out {} empty file: {}", "{1} の次のファイルは空のため、追加しませんでした: {3}"},
+    {"{}: left out {} empty files: {}", "{1} の次の {2} 個のファイルは空のため、追加しませんでした: {3}"},
+    {"{}: left out {} file that cannot be read: {}", "{1} の次のファイルは読めないため (ほかのプログラムが使用中など)、追加しませんでした: {3}"},
+    {"{}: left out {} files that cannot be read: {}", "{1} の次の {2} 個のファイルは読めないため (ほかのプログラムが使用中など)、追加しませんでした: {3}"},
 };
 
 // The parts of text quoted where pattern has {}; false when text does not have the pattern's form.
@@ -97,8 +109,8 @@ std::string One(const std::string& reason) {
     std::vector<std::string> parts;
     for (const Translation& t : kTranslations) {
         if (!Match(t.english, reason, parts)) continue;
-        // A reason inside a reason (a fitted JPEG's) is told in Japanese too.
-        if (parts.size() == 1 && std::string(t.english).find(": {}") != std::string::npos) parts[0] = One(parts[0]);
+        // A reason inside a reason is told in Japanese too.
+        if (t.bReasonInside && parts.size() == 1) parts[0] = One(parts[0]);
         return Fill(t.japanese, parts);
     }
     return reason;

@@ -12,11 +12,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsPictureFile(const fs::path& path) {
+// Why a file of a folder gives no picture, or kPicture when it gives one.
+enum class FileKind { kPicture, kNotPicture, kEmpty, kUnreadable };
+
+FileKind KindOfFile(const fs::path& path) {
     unsigned char head[2] = {};
     std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return FileKind::kUnreadable;  // in use by another program, or not ours to read
     in.read(reinterpret_cast<char*>(head), sizeof head);
-    return LooksLikePicture(head, static_cast<size_t>(in.gcount()));
+    const size_t length = static_cast<size_t>(in.gcount());
+    if (in.bad()) return FileKind::kUnreadable;
+    if (length == 0) return FileKind::kEmpty;
+    return LooksLikePicture(head, length) ? FileKind::kPicture : FileKind::kNotPicture;
 }
 
 std::string NamesList(const std::vector<std::string>& names) {
@@ -25,13 +32,29 @@ std::string NamesList(const std::vector<std::string>& names) {
     return out;
 }
 
+// One warning for the files of a folder left out for one reason, named in Explorer's order.
+void WarnLeftOut(const std::string& folder, std::vector<std::string> paths, const char* one, const char* several,
+                 GatheredPictures& out) {
+    if (paths.empty()) return;
+    SortNamesLogically(paths);
+    for (std::string& path : paths) path = PathToUtf8(PathFromUtf8(path).filename());
+    out.warnings.push_back(folder + ": left out " + std::to_string(paths.size()) + (paths.size() == 1 ? one : several) +
+                           ": " + NamesList(paths));
+}
+
 void AddFolder(const std::string& folder, GatheredPictures& out) {
-    std::vector<std::string> found, leftOut;
+    std::vector<std::string> found, notPictures, empty, unreadable;
     std::error_code ec;
     for (fs::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue;  // subfolders are not looked into
-        (IsPictureFile(it->path()) ? found : leftOut).push_back(PathToUtf8(it->path()));
+        const std::string path = PathToUtf8(it->path());
+        switch (KindOfFile(it->path())) {
+        case FileKind::kPicture: found.push_back(path); break;
+        case FileKind::kNotPicture: notPictures.push_back(path); break;
+        case FileKind::kEmpty: empty.push_back(path); break;
+        case FileKind::kUnreadable: unreadable.push_back(path); break;
+        }
     }
     if (ec) {
         out.problems.push_back("cannot read the folder " + folder);
@@ -39,12 +62,9 @@ void AddFolder(const std::string& folder, GatheredPictures& out) {
     }
     SortNamesLogically(found);
     out.files.insert(out.files.end(), found.begin(), found.end());
-    if (leftOut.empty()) return;
-    SortNamesLogically(leftOut);
-    for (std::string& path : leftOut) path = PathToUtf8(PathFromUtf8(path).filename());
-    out.warnings.push_back(folder + ": left out " + std::to_string(leftOut.size()) +
-                           (leftOut.size() == 1 ? " file that is" : " files that are") +
-                           " neither BMP nor JPEG: " + NamesList(leftOut));
+    WarnLeftOut(folder, notPictures, " file that is neither BMP nor JPEG", " files that are neither BMP nor JPEG", out);
+    WarnLeftOut(folder, empty, " empty file", " empty files", out);
+    WarnLeftOut(folder, unreadable, " file that cannot be read", " files that cannot be read", out);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ bool PictureNameLess(const std::string& a, const std::string& b);
 // UTF-8 paths in, every one gathered. Problems: "no such file: P" for a path that does not exist,
 // "not a file: P" for one that is neither a file nor a folder (or a folder given as a list), why a
 // list or folder could not be read, each line of a list naming the list and the line; and "no
-// pictures given" when nothing else is wrong but no file was found. Warnings: "FOLDER: left out
-// N files that are neither BMP nor JPEG: a.png, b.heic".
+// pictures given" when nothing else is wrong but no file was found. Warnings, one for each reason
+// a folder left files out: "FOLDER: left out N files that are neither BMP nor JPEG: a.png,
+// b.heic", "... N empty files: ...", "... N files that cannot be read: ..." (in use by another
+// program, or not the user's to read).
 GatheredPictures GatherPictures(const std::vector<std::string>& given);

@@ -13,6 +13,7 @@
 //   text <id> <cx> <cy> <wrapped> <width> <height>
 //                               a control's text measured in its font: on one line, and its
 //                               height wrapped at the control's client width, which follows
+//   item <id> <cx>              each entry of a combo box's list, measured in its font
 //   column <index> <width> <needed>
 //                               each column of a list view, and the width its heading needs: the
 //                               text measured, the header's margin on either side, its divider
@@ -90,6 +91,19 @@ std::string DescribeColumns(HWND hList) {
     return out;
 }
 
+std::string DescribeItems(HWND hCombo) {
+    std::string out;
+    const int nCount = static_cast<int>(::SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < nCount; ++i) {
+        wchar_t item[256] = L"";
+        if (::SendMessageW(hCombo, CB_GETLBTEXTLEN, i, 0) >= 256) continue;
+        ::SendMessageW(hCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+        out += "item " + std::to_string(::GetDlgCtrlID(hCombo)) + " " +
+               std::to_string(MeasureText(hCombo, item, 0, nullptr).cx) + "\n";
+    }
+    return out;
+}
+
 UINT DialogDpi(HWND hWnd) {
     using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
     auto pGetDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
@@ -123,6 +137,7 @@ BOOL CALLBACK DescribeChild(HWND hChild, LPARAM lParam) {
     *out += line + Utf8(text) + "\n";
     if (*text) *out += DescribeText(hChild, text);
     if (std::string(Utf8(className)) == "SysListView32") *out += DescribeColumns(hChild);
+    if (std::string(Utf8(className)) == "ComboBox") *out += DescribeItems(hChild);
     return TRUE;
 }
 

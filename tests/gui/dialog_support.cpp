@@ -1,9 +1,12 @@
 #include "tests/gui/dialog_support.h"
 
+#include <gtest/gtest.h>
+
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tests/support/bmp_builder.h"
 
@@ -74,6 +77,9 @@ std::vector<std::string> DescribeWindow(HWND hWnd) {
     wchar_t probe[MAX_PATH] = L"";
     ::GetEnvironmentVariableW(L"ALBUM_PROBE_FILE", probe, MAX_PATH);  // the last viewer started
     std::string first = "dialog " + std::to_string(++nSequence) + "\n";
+    // A report of an earlier run of the driver (a program beside the driver writes it there too)
+    // carries the same numbers.
+    ::DeleteFileW((std::wstring(probe) + L".dialog").c_str());
     ::PostMessageW(hWnd, nMessage, nSequence, 0);
     for (int i = 0; i < 250; ++i) {
         std::string text = ReadFileText(std::wstring(probe) + L".dialog");
@@ -96,6 +102,34 @@ ChildLine ParseChild(const std::string& line) {
                 &child.exStyle, &child.left, &child.top, &child.right, &child.bottom, &nRead);
     if (nRead > 0) child.text = line.substr(static_cast<size_t>(nRead));
     return child;
+}
+
+std::vector<Measured> MeasuredTexts(const std::vector<std::string>& lines) {
+    std::vector<Measured> texts;
+    ChildLine child;
+    for (const std::string& line : lines) {
+        if (line.compare(0, 6, "child ") == 0) child = ParseChild(line);
+        Measured m;
+        int nID = 0;
+        if (std::sscanf(line.c_str(), "text %d %d %d %d %d %d", &nID, &m.cx, &m.cy, &m.nWrapped, &m.nWidth,
+                        &m.nHeight) != 6)
+            continue;
+        m.child = child;
+        texts.push_back(m);
+    }
+    return texts;
+}
+
+std::vector<Measured> MeasuredTexts(HWND hDlg) { return MeasuredTexts(DescribeWindow(hDlg)); }
+
+int DialogDpi(const std::vector<std::string>& lines) {
+    std::vector<std::string> dpi = LinesOf(lines, "dpi ");
+    int nDpi = dpi.empty() ? 0 : std::atoi(dpi[0].c_str() + 4);
+    wchar_t expected[16] = L"";
+    if (::GetEnvironmentVariableW(L"ALBUM_GUI_DPI", expected, 16)) {
+        EXPECT_EQ(nDpi, _wtoi(expected)) << "the Wine prefix of this group has another DPI";
+    }
+    return nDpi;
 }
 
 std::vector<std::string> WindowIcons(HWND hWnd) {

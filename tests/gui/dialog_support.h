@@ -32,6 +32,18 @@ struct ChildLine {
     std::string text;
 };
 ChildLine ParseChild(const std::string& line);
+// A control's text as the probe measured it in the control's font: on one line (cx x cy), its
+// height wrapped at the control's client width, and that client area.
+struct Measured {
+    ChildLine child;
+    int cx = 0, cy = 0, nWrapped = 0, nWidth = 0, nHeight = 0;
+};
+// The measured texts of a described window's controls.
+std::vector<Measured> MeasuredTexts(const std::vector<std::string>& lines);
+std::vector<Measured> MeasuredTexts(HWND hDlg);
+// The dots per inch of a described window; a group run at a DPI of its own names it in
+// ALBUM_GUI_DPI, and the window must have it.
+int DialogDpi(const std::vector<std::string>& lines);
 // Its "big" and "small" icon lines.
 std::vector<std::string> WindowIcons(HWND hWnd);
 // The lines of a description that begin with prefix (e.g. "big ", "child "), prefix included.

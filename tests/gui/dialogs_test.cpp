@@ -109,28 +109,6 @@ TEST(Dialogs, CommentOpensByItselfOnceWhenTheAlbumAsks) {
     }
 }
 
-struct Measured {
-    ChildLine child;
-    int cx = 0, cy = 0, nWrapped = 0, nWidth = 0, nHeight = 0;
-};
-
-// The texts of a dialog's controls as the probe measured them in each control's font.
-std::vector<Measured> MeasuredTexts(HWND hDlg) {
-    std::vector<Measured> texts;
-    ChildLine child;
-    for (const std::string& line : DescribeWindow(hDlg)) {
-        if (line.compare(0, 6, "child ") == 0) child = ParseChild(line);
-        Measured m;
-        int nID = 0;
-        if (std::sscanf(line.c_str(), "text %d %d %d %d %d %d", &nID, &m.cx, &m.cy, &m.nWrapped, &m.nWidth,
-                        &m.nHeight) != 6)
-            continue;
-        m.child = child;
-        texts.push_back(m);
-    }
-    return texts;
-}
-
 // A text on one line fits the control's width; one that wraps, its height. Icons have none, and
 // an edit control scrolls.
 void ExpectWhole(const std::vector<Measured>& texts) {

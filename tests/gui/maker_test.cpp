@@ -1,5 +1,5 @@
-// The album maker as a person uses it: pictures given as arguments and dropped from Explorer,
-// moved and removed by its buttons, one that the viewer cannot show marked in its row, settings
+// The album maker as a person uses it: pictures given as arguments and dropped from Explorer
+// (with a folder's files that give no picture named), moved and removed by its buttons, one that the viewer cannot show marked in its row, settings
 // chosen, 作成 through the Save dialog with a typed name, the album compared block for block with
 // album-pack's, shown by the viewer and opened again in the maker; a cancelled make writes nothing.
 #include <gtest/gtest.h>
@@ -7,7 +7,9 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <fstream>
+#include <map>
 
 #include "maker/resource.h"
 #include "tests/gui/dialog_support.h"
@@ -162,6 +164,16 @@ std::wstring MakerValue(const wchar_t* name) {
     return value;
 }
 
+// The maker forgets the window size it remembered: it opens at its template's size.
+void ForgetWindowSize() {
+    HKEY hKey = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\AlbumViewer\\AlbumMaker", 0, KEY_SET_VALUE, &hKey) != ERROR_SUCCESS)
+        return;
+    ::RegDeleteValueW(hKey, L"WindowWidth");
+    ::RegDeleteValueW(hKey, L"WindowHeight");
+    ::RegCloseKey(hKey);
+}
+
 TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     const std::wstring dir = TestDir(), input = dir + L"\\input";
     ::CreateDirectoryW(input.c_str(), nullptr);
@@ -176,7 +188,26 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     CRemoteList list(Control(maker, IDC_PICTURE_LIST));
     ASSERT_TRUE(list.IsOpen());
     ASSERT_EQ(WaitRows(list, 2), 2);
-    DropFiles(maker, drop, {input + L"\\b.bmp", input + L"\\c.bmp"});
+    // With them a folder of files that give no picture: a note, a web page saved as .jpg, a copy
+    // not yet written and a photo another program holds open. The maker names each, and why.
+    const std::wstring others = dir + L"\\others";
+    ::CreateDirectoryW(others.c_str(), nullptr);
+    ASSERT_TRUE(WriteFileBytes(others + L"\\memo.txt", {'h', 'i'}));
+    const std::string page = "<html>";
+    ASSERT_TRUE(WriteFileBytes(others + L"\\写真.jpg", std::vector<BYTE>(page.begin(), page.end())));
+    ASSERT_TRUE(WriteFileBytes(others + L"\\copy.jpg", {}));
+    ASSERT_TRUE(WriteFileBytes(others + L"\\busy.jpg", pictures[0].bytes));
+    HANDLE hBusy = ::CreateFileW((others + L"\\busy.jpg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hBusy, INVALID_HANDLE_VALUE);
+    DropFiles(maker, drop, {input + L"\\b.bmp", input + L"\\c.bmp", others});
+    HWND hLeftOut = WaitForDialog(maker, kMakerCaption);
+    ::CloseHandle(hBusy);
+    ASSERT_NE(hLeftOut, nullptr) << "nothing said of the folder's files";
+    const std::wstring leftOut = TakeMessageBox(hLeftOut);
+    for (const wchar_t* said : {L" の次の 2 個のファイルは BMP でも JPEG でもないため、追加しませんでした: memo.txt, 写真.jpg",
+                                L" の次のファイルは空のため、追加しませんでした: copy.jpg",
+                                L" の次のファイルは読めないため (ほかのプログラムが使用中など)、追加しませんでした: busy.jpg"})
+        EXPECT_NE(leftOut.find(others + said), std::wstring::npos) << Utf8(leftOut);
     ASSERT_EQ(WaitRows(list, 4), 4);
     EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"a.BMP", L"broken.BMP", L"b.BMP", L"c.BMP"}));
     EXPECT_EQ(list.Row(0, 4), (std::vector<std::wstring>{L"a.BMP", L"40 x 30", L"3,654", L"OK"}));
@@ -279,6 +310,102 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"c.BMP", L"a.JPG", L"b.BMP"}));
     ::PostMessageW(again.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(again.WaitExit(10000));
+}
+
+bool Overlap(const ChildLine& a, const ChildLine& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const ChildLine& inner, const ChildLine& outer) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
+// IPA fonts under Wine are wider than the template's font, and a group of its own runs at 144 dpi:
+// every control's text shows whole (a button's inside its edges, a check box's beside its box, a
+// list's entries beside its arrow, the list's headings and columns), no control covers another (the settings
+// lie inside their group), and the window fits the 1024x768 desktop's work area.
+TEST(Maker, EveryControlShowsWholeAndFits) {
+    ForgetWindowSize();
+    CViewer maker;
+    ASSERT_TRUE(maker.Start(MakerProbeExe()));
+    const std::vector<std::string> lines = DescribeWindow(maker.m_hWnd);
+    ASSERT_FALSE(lines.empty()) << "the probe did not describe the window";
+    const int nDpi = DialogDpi(lines);
+    ASSERT_GT(nDpi, 0);
+    auto scaled = [nDpi](int n) { return ::MulDiv(n, nDpi, 96); };
+
+    const std::vector<Measured> texts = MeasuredTexts(lines);
+    EXPECT_GE(texts.size(), 30u);
+    for (const Measured& m : texts) {
+        const ChildLine& c = m.child;
+        SCOPED_TRACE(c.text + " in control " + std::to_string(c.nID));
+        const std::string className = c.className;
+        const unsigned long type = c.style & BS_TYPEMASK;
+        if (className == "Static") {
+            EXPECT_LE(m.nWrapped, m.nHeight);
+        } else if (className == "Button" && type == BS_GROUPBOX) {
+            EXPECT_LE(m.cx + 2 * scaled(8), m.nWidth);
+        } else if (className == "Button" && (type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON)) {
+            EXPECT_LE(m.cx + scaled(16), m.nWidth);  // the box and the gap after it
+            EXPECT_LE(m.cy, m.nHeight);
+        } else if (className == "Button") {
+            EXPECT_LE(m.cx + 8, m.nWidth);  // the edges and the focus rectangle
+            EXPECT_LE(m.cy + 4, m.nHeight);
+        }
+    }
+    // A combo box's every entry beside its arrow (the text line is its chosen entry).
+    std::map<int, ChildLine> children;
+    for (const std::string& line : LinesOf(lines, "child ")) {
+        const ChildLine c = ParseChild(line);
+        if (c.nID > 0 && c.nID != 0xFFFF) children[c.nID] = c;
+    }
+    const std::vector<std::string> items = LinesOf(lines, "item ");
+    EXPECT_GE(items.size(), 20u);
+    for (const std::string& item : items) {
+        int nID = 0, cx = 0;
+        ASSERT_EQ(std::sscanf(item.c_str(), "item %d %d", &nID, &cx), 2);
+        const ChildLine& combo = children[nID];
+        EXPECT_LE(cx + ::GetSystemMetrics(SM_CXVSCROLL) + 8, combo.right - combo.left) << item;
+    }
+    // The list's headings whole, its columns side by side within it beside its scroll bar.
+    int nColumns = 0;
+    for (const std::string& column : LinesOf(lines, "column ")) {
+        int nIndex = -1, nWidth = 0, nNeeded = 0;
+        ASSERT_EQ(std::sscanf(column.c_str(), "column %d %d %d", &nIndex, &nWidth, &nNeeded), 3);
+        EXPECT_GE(nWidth, nNeeded) << column << ": the heading is cut";
+        nColumns += nWidth;
+    }
+    const ChildLine& list = children[IDC_PICTURE_LIST];
+    EXPECT_LE(nColumns + ::GetSystemMetrics(SM_CXVSCROLL) + 4, list.right - list.left);
+
+    std::vector<ChildLine> all;
+    for (const std::string& line : LinesOf(lines, "child ")) all.push_back(ParseChild(line));
+    ASSERT_EQ(all.size(), 38u);
+    const ChildLine& group = children[IDC_SETTINGS_GROUP];
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const ChildLine &a = all[i], &b = all[j];
+            if (a.nID == IDC_SETTINGS_GROUP || b.nID == IDC_SETTINGS_GROUP) continue;
+            EXPECT_FALSE(Overlap(a, b)) << a.text << " (" << a.nID << ") and " << b.text << " (" << b.nID << ")";
+        }
+        if (all[i].nID != IDC_SETTINGS_GROUP && Overlap(all[i], group)) {
+            ChildLine within = group;
+            within.top += scaled(14);  // below its caption
+            EXPECT_TRUE(Inside(all[i], within)) << all[i].text << " (" << all[i].nID << ") across the group's edge";
+        }
+    }
+
+    RECT work = {};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT window = maker.Window();
+    EXPECT_GE(window.left, work.left);
+    EXPECT_GE(window.top, work.top);
+    EXPECT_LE(window.right, work.right);
+    EXPECT_LE(window.bottom, work.bottom);
+    EXPECT_GT(Width(work), 1000);  // the 1024x768 desktop
+    ::PostMessageW(maker.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(maker.WaitExit(10000));
 }
 
 TEST(Maker, ACancelledMakeWritesNothing) {

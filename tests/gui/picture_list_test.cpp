@@ -31,18 +31,6 @@ const wchar_t kSmallSize[] = L"3,654";
 
 HWND OpenList(const CViewer& viewer) { return OpenDialog(viewer, IDM_PICTURE_LIST, kListCaption); }
 
-// The dialog's dots per inch as the probe reads them; a group run at a DPI of its own names it in
-// ALBUM_GUI_DPI, and the dialog must have it.
-int DialogDpi(const std::vector<std::string>& lines) {
-    Lines dpi = LinesOf(lines, "dpi ");
-    int nDpi = dpi.empty() ? 0 : std::atoi(dpi[0].c_str() + 4);
-    wchar_t expected[16] = L"";
-    if (::GetEnvironmentVariableW(L"ALBUM_GUI_DPI", expected, 16)) {
-        EXPECT_EQ(nDpi, _wtoi(expected)) << "the Wine prefix of this group has another DPI";
-    }
-    return nDpi;
-}
-
 // Each column its width at 96 dpi scaled to the dialog's DPI, or wider where its heading needs
 // more to show whole (the text in the header's font, the header's margins and divider), and no
 // wider than that.

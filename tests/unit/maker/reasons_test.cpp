@@ -3,12 +3,15 @@
 // its wording shows here.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "maker/reasons.h"
 #include "packing/packing.h"
+#include "packing/picture_list.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/files.h"
 #include "tests/unit/packing/test_pictures.h"
 
 namespace {
@@ -50,6 +53,45 @@ TEST(MakerReasons, EveryReasonOfTheLibraryInJapanese) {
         }
         EXPECT_TRUE(found) << "no problem for picture " << e.picture;
     }
+}
+
+// What gathering files and folders could not take, and what a folder left out, with the names.
+TEST(MakerReasons, WhatGatheringLeftOutInJapanese) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::current_path() / "maker-reasons-gather";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "photos");
+    fs::create_directories(dir / "nothing");
+    ASSERT_TRUE(WriteWholeFile(dir / "photos" / "a.bmp", Bmp()));
+    ASSERT_TRUE(WriteWholeFile(dir / "photos" / "memo.txt", {'h', 'i'}));
+    ASSERT_TRUE(WriteWholeFile(dir / "photos" / "page.jpg", {'<', 'h', 't', 'm', 'l', '>'}));
+    ASSERT_TRUE(WriteWholeFile(dir / "photos" / "one.jpg", {'x'}));
+    ASSERT_TRUE(WriteWholeFile(dir / "photos" / "cut.jpg", {}));
+    const std::string photos = (dir / "photos").u8string(), missing = (dir / "missing.jpg").u8string();
+    const GatheredPictures gathered = GatherPictures({photos, missing});
+    ASSERT_EQ(gathered.files.size(), 1u);
+    // English line, then what its Japanese form must quote.
+    struct Line { std::string english; std::vector<std::string> quoted; };
+    std::vector<Line> lines;
+    for (const std::string& p : gathered.problems) lines.push_back({p, {missing}});
+    ASSERT_EQ(gathered.warnings.size(), 2u);
+    lines.push_back({gathered.warnings[0], {photos, "3", "memo.txt, one.jpg, page.jpg"}});
+    lines.push_back({gathered.warnings[1], {photos, "cut.jpg"}});
+    const GatheredPictures none = GatherPictures({(dir / "nothing").u8string()});
+    for (const std::string& p : none.problems) lines.push_back({p, {}});
+    ASSERT_EQ(lines.size(), 4u);
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.english);
+        const std::string japanese = JapaneseReason(line.english);
+        EXPECT_NE(japanese, line.english);
+        for (const std::string& part : line.quoted) EXPECT_NE(japanese.find(part), std::string::npos) << japanese;
+        for (const char* english : {"left out", "no such", "pictures", "BMP nor", "empty"})
+            EXPECT_EQ(japanese.find(english), std::string::npos) << japanese;
+    }
+    // A folder's one file left out, named without a count.
+    EXPECT_EQ(JapaneseReason("C:\\photos: left out 1 file that cannot be read: busy.jpg"),
+              "C:\\photos の次のファイルは読めないため (ほかのプログラムが使用中など)、追加しませんでした: busy.jpg");
+    fs::remove_all(dir);
 }
 
 TEST(MakerReasons, SeveralReasonsAndUnknownOnes) {

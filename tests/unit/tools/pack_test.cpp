@@ -267,8 +267,8 @@ TEST_F(AlbumPackLists, ReadInUtf8OrTheSystemsCodePage) {
 }
 
 // A folder gives its BMP and JPEG files, found by their content whatever their names end in, in
-// Explorer's order (case ignored, numbers by value), and names in one warning what it left out;
-// not its subfolders. It may stand beside files. One success line: output, count, total size.
+// Explorer's order (case ignored, numbers by value), and names what it left out, one warning for
+// each reason; not its subfolders. It may stand beside files. One success line: output, count, total size.
 TEST_F(AlbumPack, TakesAFoldersPicturesInExplorersOrder) {
     Picture("folder/IMG_10.jpg", kJpeg);
     Picture("folder/IMG_2.bmp", kBmp);
@@ -278,6 +278,7 @@ TEST_F(AlbumPack, TakesAFoldersPicturesInExplorersOrder) {
     Picture("folder/photo.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
     Picture("folder/clip.heic", {0, 0, 0, 0x18, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'});
     Picture("folder/notes.txt", {'h', 'e', 'l', 'l', 'o'});
+    Picture("folder/copying.jpg", {});
     Picture("folder/sub/d.jpg", kJpeg);
     ASSERT_EQ(Pack({Path("folder"), Picture("extra.bmp", kBmp)}), 0) << m_err.str();
     ParsedAlbum album = Written();
@@ -291,7 +292,8 @@ TEST_F(AlbumPack, TakesAFoldersPicturesInExplorersOrder) {
     EXPECT_EQ(m_out.str(), "album-pack: wrote " + Path("out") + ": 6 pictures, " +
                                FormatNumber(static_cast<uint32_t>(bytes)).ToUtf8() + " bytes\n");
     EXPECT_EQ(m_err.str(), "album-pack: warning: " + Path("folder") +
-                               ": left out 3 files that are neither BMP nor JPEG: clip.heic, notes.txt, photo.png\n");
+                               ": left out 3 files that are neither BMP nor JPEG: clip.heic, notes.txt, photo.png\n"
+                               "album-pack: warning: " + Path("folder") + ": left out 1 empty file: copying.jpg\n");
 }
 
 // Five pictures with five different problems, and a missing one: each named with its reason in
