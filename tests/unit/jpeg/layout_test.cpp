@@ -2,6 +2,8 @@
 // (replication, one-component scans in the component's own blocks), and what the components
 // mean (Adobe's transform, the component ids) with each colour space's exact bytes.
 #include <array>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -283,5 +285,32 @@ TEST(JpegLayout, TheLargestFramesDecodeBesideAnAlbum) {
                 ASSERT_TRUE(std::equal(first, first + 3, d.At(x, y))) << what << " at " << x << "," << y;
             }
         }
+    }
+    // With the address space then all but full, the planes cannot be had: the decode says so, and
+    // writes nothing the page could show as the picture.
+    album.reset();
+    previousPage.reset();
+    for (const Case& c : {cases[0], cases[1]}) {
+        JpegImageInfo probe = {}, info = {};
+        ASSERT_TRUE(JpegReadHeader(c.file.data(), uint32_t(c.file.size()), &probe));
+        const int32_t stride = int32_t(probe.m_nWidth * 3);
+        std::unique_ptr<BYTE[]> bitmap(new (std::nothrow) BYTE[size_t(stride) * probe.m_nHeight]);
+        ASSERT_TRUE(bitmap) << c.what;
+        std::vector<std::unique_ptr<BYTE[]>> ballast;
+        ballast.reserve(1024);
+        while (ballast.size() < ballast.capacity()) {
+            BYTE* piece = new (std::nothrow) BYTE[16u << 20];
+            if (!piece) break;
+            ballast.emplace_back(piece);
+        }
+        ballast.resize(ballast.size() > 16 ? ballast.size() - 16 : 0);  // 256 MiB left, in pieces
+        JpegDecodeReport report;
+        const int32_t result = JpegDecode(c.file.data(), uint32_t(c.file.size()),
+                                          bitmap.get() + size_t(probe.m_nHeight - 1) * stride, stride, &info,
+                                          JpegDecodeOptions(), &report);
+        ballast.clear();
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_TRUE(report.m_bNoMemory) << c.what;
+        EXPECT_FALSE(report.m_bWroteRows) << c.what;
     }
 }
