@@ -3,6 +3,7 @@
 #include "framework/win32/drop_files.h"
 #include "framework/win32/reg_key.h"
 #include "framework/win32/winapp.h"
+#include "maker/previews.h"
 #include "maker/resource.h"
 
 namespace {
@@ -154,6 +155,7 @@ void CAlbumMakerDlg::SetLastFolder(const CString& path) {
 void CAlbumMakerDlg::OnDestroy() {
     m_checker.Stop();
     SavePlacement();
+    DeleteOldPreviews();
 }
 
 BOOL CAlbumMakerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -5,6 +5,7 @@
 //   checker.cpp       checking added pictures on a thread of their own (CPictureChecker)
 //   settings.cpp      the settings controls read into and filled from the album description
 //   worker.cpp        making the album on a worker thread, progress, cancel
+//   previews.cpp      the 試写 albums' temporary files, deleted once no longer in use
 #pragma once
 #include <windows.h>
 
@@ -69,7 +70,7 @@ private:
     void OnGetMinMaxInfo(MINMAXINFO* pInfo);
     // WM_DROPFILES: hDrop the files Explorer dropped on the window.
     void OnDropFiles(HDROP hDrop);
-    // WM_DESTROY: the size and folder are remembered.
+    // WM_DESTROY: the size and folder are remembered, the previews no longer running deleted.
     void OnDestroy();
     void RememberLayout();
     void LoadPlacement();
