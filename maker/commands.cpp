@@ -62,7 +62,8 @@ void CAlbumMakerDlg::OnAdd() {
 }
 
 void CAlbumMakerDlg::OnAddFolder() {
-    CFolderDialog dialog(CString(L"画像のあるフォルダを選んで下さい。"), this);
+    CFolderDialog dialog(CString(L"画像のあるフォルダの追加"), this);
+    dialog.SetInitialFolder(m_lastFolder);
     if (dialog.DoModal() != IDOK) return;
     AddPaths({dialog.GetFolderPath()});
 }

@@ -2,7 +2,8 @@
 // (with a folder's files that give no picture named), moved and removed by its buttons, one that
 // the viewer cannot show marked in its row, settings chosen, 作成 through the Save dialog with a
 // typed name, the album compared block for block with album-pack's, shown by the viewer,
-// previewed (the previews' files deleted once they have ended) and opened again in the maker; a
+// previewed (the previews' files deleted once they have ended), opened again in the maker (as an
+// argument and through 開く's Open dialog) and a folder added through フォルダ's dialog; a
 // cancelled make writes nothing; every text whole and the window on the screen, at 96 and 144 dpi.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -106,6 +107,49 @@ std::wstring MakeThroughSaveDialog(const CViewer& maker, const std::string& name
     }
     HWND hBox = WaitForDialog(maker, kMakerCaption, 60000);
     return hBox ? TakeMessageBox(hBox) : L"<no message>";
+}
+
+// Puts text on the clipboard, as copying a path from Explorer's address bar does.
+bool CopyText(const std::wstring& text) {
+    HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (text.size() + 1) * sizeof(wchar_t));
+    if (!hText) return false;
+    text.copy(static_cast<wchar_t*>(::GlobalLock(hText)), text.size());
+    ::GlobalUnlock(hText);
+    if (!::OpenClipboard(nullptr)) return false;
+    ::EmptyClipboard();
+    const bool bSet = ::SetClipboardData(CF_UNICODETEXT, hText) != nullptr;
+    ::CloseClipboard();
+    return bSet;
+}
+
+// The first visible edit control.
+BOOL CALLBACK FindEdit(HWND hChild, LPARAM lParam) {
+    wchar_t name[16] = L"";
+    ::GetClassNameW(hChild, name, 16);
+    if (std::wstring(name) != L"Edit" || !::IsWindowVisible(hChild)) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hChild;
+    return FALSE;
+}
+
+// A person's answer to a file or folder dialog: a click in its edit box, what it shows selected
+// (Ctrl+A), then a name typed or a path pasted (Ctrl+V), and Enter.
+bool AnswerDialog(HWND hDialog, const std::string& typed, const std::wstring& pasted = L"") {
+    if (!hDialog) return false;
+    ::SetForegroundWindow(hDialog);
+    ::Sleep(200);
+    HWND hEdit = nullptr;  // the name box, wherever it is nested
+    ::EnumChildWindows(hDialog, FindEdit, reinterpret_cast<LPARAM>(&hEdit));
+    if (!hEdit) return false;
+    MouseClick(CentreOf(hEdit));
+    ::Sleep(100);
+    KeyChord(VK_CONTROL, 'A');
+    TypeKeys(typed);
+    if (!pasted.empty()) {
+        if (!CopyText(pasted)) return false;
+        KeyChord(VK_CONTROL, 'V');
+    }
+    KeyPress(VK_RETURN);
+    return WaitGone(hDialog);
 }
 
 // The raw ImportData block nID of an executable.
@@ -347,6 +391,28 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     MouseDrag(RowOnScreen(again, listAgain, 2), RowOnScreen(again, listAgain, 0));
     ::Sleep(200);
     EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"c.BMP", L"a.JPG", L"b.BMP"}));
+
+    // 開く(O)... (the Open dialog starts in the album's folder, the last one) with its name typed
+    // lists the album again, in place of the changed list.
+    ClickControl(again, IDC_OPEN_ALBUM);
+    ASSERT_TRUE(AnswerDialog(WaitForDialog(again, L"アルバムを開く"), "album1.exe"));
+    ASSERT_EQ(WaitRows(listAgain, 3), 3);
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a.BMP", L"c.BMP", L"b.BMP"}));
+    // フォルダ(F)... (it starts in the last folder too) with the other folder's path pasted into its
+    // edit box adds that folder's one picture now that nothing holds it open, and names what it
+    // left out.
+    ClickControl(again, IDC_ADD_FOLDER);
+    ASSERT_TRUE(AnswerDialog(WaitForDialog(again, L"画像のあるフォルダの追加"), "", others));
+    HWND hLeft = WaitForDialog(again, kMakerCaption);
+    ASSERT_NE(hLeft, nullptr) << "nothing said of the folder's files";
+    const std::wstring leftAgain = TakeMessageBox(hLeft);
+    EXPECT_NE(leftAgain.find(others + L" の次の 2 個のファイルは BMP でも JPEG でもないため"), std::wstring::npos)
+        << Utf8(leftAgain);
+    EXPECT_EQ(leftAgain.find(L"busy.jpg"), std::wstring::npos) << Utf8(leftAgain);
+    ASSERT_EQ(WaitRows(listAgain, 4), 4);
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a.BMP", L"c.BMP", L"b.BMP", L"busy.BMP"}));
+    EXPECT_EQ(listAgain.Text(3, 3), L"OK");
+
     // Closed, it deletes the preview the first maker left, which has ended since.
     ::PostMessageW(again.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(again.WaitExit(10000));
