@@ -24,6 +24,8 @@
 // Posted by the worker: wParam pictures done so far (progress), or the job's result (done).
 constexpr UINT WM_MAKER_PROGRESS = WM_APP + 1;
 constexpr UINT WM_MAKER_DONE = WM_APP + 2;
+// Posted to itself on start-up: the files and folders of the command line are added.
+constexpr UINT WM_MAKER_START = WM_APP + 4;
 
 class CAlbumMakerDlg : public CDialog {
 public:
