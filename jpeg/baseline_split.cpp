@@ -573,7 +573,7 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     const int used_bits = static_cast<int>(lastPos & 7);
     McuStart start = {FileByte(scan, byte), 0, 0, {}};
     if (used_bits != 0) {
-        start.m_bitBuffer = (uint64_t(plainBytes[byte]) << 56) << used_bits;
+        start.m_bitBuffer = (JpegBitWord(plainBytes[byte]) << (kJpegWordBits - 8)) << used_bits;
         start.m_nBitsLeft = 8 - used_bits;
         start.m_pCur += plainBytes[byte] == 0xFF ? 2 : 1;
     }

@@ -6,6 +6,18 @@
 #include "framework/types.h"
 #include "jpeg/simd.h"
 
+// The bit buffer is one register wide: 64 bits where registers are, 32 on 32-bit processors,
+// where a 64-bit buffer takes a register pair and every shift by a data-dependent count several
+// instructions. Either holds the 16 bits a code needs and the 16 of the longest magnitude.
+#if defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ < 8
+typedef uint32_t JpegBitWord;
+#else
+typedef uint64_t JpegBitWord;
+#endif
+constexpr int kJpegWordBits = static_cast<int>(sizeof(JpegBitWord) * 8);
+inline uint32_t JpegByteSwap(uint32_t w) { return __builtin_bswap32(w); }
+inline uint64_t JpegByteSwap(uint64_t w) { return __builtin_bswap64(w); }
+
 // Codes of up to this many bits are resolved by one table look-up.
 constexpr int kHuffLookupBits = 9;
 
@@ -38,10 +50,11 @@ struct JpegHuffTable {
 };
 
 // DECODE for the codes longer than the look-up: the length of the code of kHuffLookupBits + 1 ..
-// 16 bits at the top of bits, with its symbol, or 0 when none matches.
-inline int JpegLongCode(const JpegHuffTable& table, uint64_t bits, int32_t& symbol) {
+// 16 bits at the top of bits (a buffer of either width), with its symbol, or 0 when none matches.
+template <typename Word>
+inline int JpegLongCode(const JpegHuffTable& table, Word bits, int32_t& symbol) {
     for (int length = kHuffLookupBits + 1; length <= 16; ++length) {
-        const int32_t code = static_cast<int32_t>(bits >> (64 - length));
+        const int32_t code = static_cast<int32_t>(bits >> (sizeof(Word) * 8 - length));
         if (code <= table.m_maxCode[length - 1]) {
             symbol = table.m_pValues[table.m_valPtr[length - 1] + code - table.m_minCode[length - 1]];
             return length;
@@ -53,7 +66,7 @@ inline int JpegLongCode(const JpegHuffTable& table, uint64_t bits, int32_t& symb
 // The bit state of a scan, copied into a local while a block or a scan is decoded and written
 // back afterwards, so that the hot loops keep it in registers.
 //
-// m_bitBuffer holds m_nBitsLeft unread bits, the next one in bit 63, zeros below them. Reading
+// m_bitBuffer holds m_nBitsLeft unread bits, the next one in its top bit, zeros below them. Reading
 // ahead (Fill) only ever takes plain data bytes and stuffed FF 00 pairs; it stops before a
 // marker and at the end. Every failure therefore happens at the very byte where a reader that
 // fetches one byte at a time would meet it, with the same state afterwards, and the bytes read
@@ -66,13 +79,13 @@ struct JpegBitReader {
 
     const BYTE* m_pCur;
     const BYTE* m_pEnd;
-    uint64_t m_bitBuffer;
+    JpegBitWord m_bitBuffer;
     int m_nBitsLeft;
     const BYTE* m_pMarkerHit;  // the first marker this reader ran into, or null
     bool m_bSerial;
 
-    // Fetches one byte into the buffer (m_nBitsLeft <= 56). At a marker (FF followed by
-    // anything but 00) both bytes are consumed and the buffer becomes eight 1-bits.
+    // Fetches one byte into the buffer (m_nBitsLeft <= kJpegWordBits - 8). At a marker (FF
+    // followed by anything but 00) both bytes are consumed and the buffer becomes eight 1-bits.
     Fetch FetchByte() {
         if (m_pCur >= m_pEnd) return kEnd;
         const BYTE b = *m_pCur++;
@@ -80,12 +93,12 @@ struct JpegBitReader {
             if (m_pCur >= m_pEnd) return kEnd;
             if (*m_pCur++ != 0) {
                 if (!m_pMarkerHit) m_pMarkerHit = m_pCur - 2;
-                m_bitBuffer = uint64_t(0xFF) << 56;
+                m_bitBuffer = JpegBitWord(0xFF) << (kJpegWordBits - 8);
                 m_nBitsLeft = 8;
                 return kMarker;
             }
         }
-        m_bitBuffer |= uint64_t(b) << (56 - m_nBitsLeft);
+        m_bitBuffer |= JpegBitWord(b) << (kJpegWordBits - 8 - m_nBitsLeft);
         m_nBitsLeft += 8;
         return kByte;
     }
@@ -94,15 +107,17 @@ struct JpegBitReader {
     void Fill() {
         if (m_bSerial) return;
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        // Eight bytes at once when none of them is FF (so no stuffing and no marker among
-        // them): the same bytes the loop below would take one by one.
-        if (m_nBitsLeft <= 56 && m_pEnd - m_pCur >= 8) {
-            uint64_t word;
+        // A whole word of bytes at once when none of them is FF (so no stuffing and no marker
+        // among them): the same bytes the loop below would take one by one.
+        constexpr JpegBitWord ones = ~JpegBitWord(0) / 0xFF, highs = ones << 7;
+        constexpr int wordBytes = static_cast<int>(sizeof(JpegBitWord));
+        if (m_nBitsLeft <= kJpegWordBits - 8 && m_pEnd - m_pCur >= wordBytes) {
+            JpegBitWord word;
             std::memcpy(&word, m_pCur, sizeof word);
-            if ((((~word) - 0x0101010101010101u) & word & 0x8080808080808080u) == 0) {
-                const int bytes = (64 - m_nBitsLeft) >> 3;
-                uint64_t next = __builtin_bswap64(word);
-                if (bytes < 8) next &= ~(~uint64_t(0) >> (8 * bytes));
+            if ((((~word) - ones) & word & highs) == 0) {
+                const int bytes = (kJpegWordBits - m_nBitsLeft) >> 3;
+                JpegBitWord next = JpegByteSwap(word);
+                if (bytes < wordBytes) next &= ~(~JpegBitWord(0) >> (8 * bytes));
                 m_bitBuffer |= next >> m_nBitsLeft;
                 m_nBitsLeft += 8 * bytes;
                 m_pCur += bytes;
@@ -110,7 +125,7 @@ struct JpegBitReader {
             }
         }
 #endif
-        while (m_nBitsLeft <= 56 && m_pCur < m_pEnd) {
+        while (m_nBitsLeft <= kJpegWordBits - 8 && m_pCur < m_pEnd) {
             const BYTE b = *m_pCur;
             if (b == 0xFF) {
                 if (m_pEnd - m_pCur < 2 || m_pCur[1] != 0) return;
@@ -118,7 +133,7 @@ struct JpegBitReader {
             } else {
                 ++m_pCur;
             }
-            m_bitBuffer |= uint64_t(b) << (56 - m_nBitsLeft);
+            m_bitBuffer |= JpegBitWord(b) << (kJpegWordBits - 8 - m_nBitsLeft);
             m_nBitsLeft += 8;
         }
     }
@@ -129,7 +144,7 @@ struct JpegBitReader {
     }
 
     uint32_t Take(int n) {  // 1 <= n <= m_nBitsLeft
-        const uint32_t v = static_cast<uint32_t>(m_bitBuffer >> (64 - n));
+        const uint32_t v = static_cast<uint32_t>(m_bitBuffer >> (kJpegWordBits - n));
         m_bitBuffer <<= n;
         m_nBitsLeft -= n;
         return v;
@@ -182,7 +197,7 @@ struct JpegBitReader {
     JPEG_ALWAYS_INLINE bool DecodeAcValue(const JpegHuffTable& table, int& run, int32_t& value) {
         if (m_bSerial) return false;
         if (m_nBitsLeft < 16) Fill();
-        const int32_t entry = table.m_acLookup[m_bitBuffer >> (64 - kHuffLookupBits)];
+        const int32_t entry = table.m_acLookup[m_bitBuffer >> (kJpegWordBits - kHuffLookupBits)];
         const int length = entry & 0xFF;  // with kHuffNoValue, more than any buffer holds
         if (length == 0 || length > m_nBitsLeft) return false;
         Take(length);
@@ -197,7 +212,7 @@ struct JpegBitReader {
     JPEG_ALWAYS_INLINE bool DecodeAcEntry(const JpegHuffTable& table, int& run, int32_t& value) {
         if (m_bSerial) return false;
         if (m_nBitsLeft < 16) Fill();
-        const int32_t entry = table.m_acLookup[m_bitBuffer >> (64 - kHuffLookupBits)];
+        const int32_t entry = table.m_acLookup[m_bitBuffer >> (kJpegWordBits - kHuffLookupBits)];
         const int length = entry & (kHuffNoValue - 1);
         if (length == 0 || length > m_nBitsLeft) return false;
         Take(length);
@@ -210,7 +225,7 @@ struct JpegBitReader {
     JPEG_ALWAYS_INLINE bool HuffDecode(const JpegHuffTable& table, int32_t& symbol) {
         if (!m_bSerial) {
             if (m_nBitsLeft < 16) Fill();
-            const uint32_t entry = table.m_lookup[m_bitBuffer >> (64 - kHuffLookupBits)];
+            const uint32_t entry = table.m_lookup[m_bitBuffer >> (kJpegWordBits - kHuffLookupBits)];
             const int length = static_cast<int>(entry >> 8);
             if (length != 0 && length <= m_nBitsLeft) {
                 Take(length);

@@ -179,7 +179,7 @@ private:
     // Where an MCU starts: the bit reader and the predictors, enough to decode it again.
     struct McuStart {
         const BYTE* m_pCur;
-        uint64_t m_bitBuffer;
+        JpegBitWord m_bitBuffer;
         int m_nBitsLeft;
         int32_t m_dcPred[3];
     };
@@ -314,7 +314,7 @@ private:
     JpegPlanes m_planes;
     // The bit reader's state between calls: see JpegBitReader.
     int m_nBitsLeft;
-    uint64_t m_bitBuffer;
+    JpegBitWord m_bitBuffer;
     const BYTE* m_pMarkerHit;
     uint8_t m_nPrecision;
     uint32_t m_nHeight;

@@ -197,18 +197,18 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     auto from = [](int k) { return ~uint64_t(0) << k; };
     // Corrects the coefficients of mask m with history, lowest first: a 1 raises a magnitude
     // by the weight. False when a bit could not be read.
-    auto correct = [&](uint64_t m) {
+    auto correct = [&](uint64_t m) __attribute__((always_inline)) {
         if (m == 0) return true;
         // The span from the lowest to the highest coefficient bounds the bits needed: when
         // that many are buffered, they are taken straight from the buffer.
-        const int span = 64 - __builtin_clzll(m) - __builtin_ctzll(m);
+        const int span = 64 - __builtin_clzll(m) - JpegLowestBit(m);
         if (bits.m_nBitsLeft < span) bits.Fill();
         if (bits.m_nBitsLeft >= span) {
-            uint64_t buffer = bits.m_bitBuffer;
+            JpegBitWord buffer = bits.m_bitBuffer;
             int taken = 0;
             for (; m != 0; m &= m - 1, ++taken) {
-                Coef& coef = block[__builtin_ctzll(m)];
-                const int32_t bit = static_cast<int32_t>(buffer >> 63);
+                Coef& coef = block[JpegLowestBit(m)];
+                const int32_t bit = static_cast<int32_t>(buffer >> (kJpegWordBits - 1));
                 buffer <<= 1;
                 if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
             }
@@ -219,7 +219,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
         for (; m != 0; m &= m - 1) {
             const int32_t bit = bits.ReadBitOrMarker();
             if (bit < 0) return !(aborted = true);
-            Coef& coef = block[__builtin_ctzll(m)];
+            Coef& coef = block[JpegLowestBit(m)];
             if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
         }
         return true;
@@ -274,7 +274,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
                 }
                 const uint64_t target = zeros & (~zeros + 1);
                 if (!correct(history & from(k) & (target - 1))) break;
-                k = __builtin_ctzll(target);
+                k = JpegLowestBit(target);
                 if (!Put(block[k++], value * weight)) return Overflow(m_planes);
             } else if (r == 15) {
                 // ZRL: sixteen coefficients without history passed, those with history corrected.
@@ -285,7 +285,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
                 }
                 const uint64_t sixteenth = zeros & (~zeros + 1);
                 if (!correct(history & from(k) & (sixteenth - 1))) break;
-                k = __builtin_ctzll(sixteenth) + 1;
+                k = JpegLowestBit(sixteenth) + 1;
             } else {
                 p.m_bStatus = bits.ReceiveBits(r, v);  // recorded, not tested
                 p.m_nEobRun = (1u << r) + static_cast<uint32_t>(v) - 1;

@@ -19,6 +19,8 @@
 
 #if JPEG_HAVE_AVX2_PATH
 #include <immintrin.h>
+
+#include "jpeg/bgr_store.h"
 #endif
 
 namespace {
@@ -231,56 +233,71 @@ void StorePlanesPixels(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endR
 }
 
 #if JPEG_HAVE_AVX2_PATH
-// Eight pixels' blue, green and red (0 .. 255 each) as 24 bytes at px: each half of the vector
-// packs its four pixels into 12 bytes, stored as 8 + 4 so that nothing beyond them is written.
-JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreBgr8(BYTE* px, const JpegV8& blue, const JpegV8& green,
-                                                  const JpegV8& red) {
-    const JpegV8 bgr = blue | (green << 8) | (red << 16);
-    __m256i v;
-    std::memcpy(&v, &bgr, sizeof v);
-    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
-                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    v = _mm256_shuffle_epi8(v, pack);
-    const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(px), lo);
-    const int32_t loTail = _mm_extract_epi32(lo, 2);
-    std::memcpy(px + 8, &loTail, 4);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(px + 12), hi);
-    const int32_t hiTail = _mm_extract_epi32(hi, 2);
-    std::memcpy(px + 20, &hiTail, 4);
+// The offsets the eight chroma samples of one row give their pixels: what blue and red add to
+// the luminance and what green takes from it, green with one division of its sum.
+struct PlaneTerms {
+    JpegV8 m_blue, m_green, m_red;
+};
+
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadPlaneTerms(PlaneTerms& t, const int32_t* cb, const int32_t* cr) {
+    JpegV8 b, r;
+    JpegLoadV8(b, cb);
+    JpegLoadV8(r, cr);
+    t.m_blue = JPEG_DIV1024(kJpegCbBlue * b);
+    t.m_green = JPEG_DIV1024(kJpegCrGreen * r + kJpegCbGreen * b);
+    t.m_red = JPEG_DIV1024(kJpegCrRed * r);
 }
 
-// The same store eight pixels at a time: the offsets of one row of chroma samples at once.
+// Samples 0-3 (half 0) or 4-7 (half 1) of a row, each twice: one sample covers two pixels.
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void WidenPlaneTerms(PlaneTerms& w, const PlaneTerms& t, int half) {
+    const __m256i index = half == 0 ? _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3) : _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    const __m256i blue = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_blue), index);
+    const __m256i green = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_green), index);
+    const __m256i red = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_red), index);
+    std::memcpy(&w.m_blue, &blue, sizeof blue);
+    std::memcpy(&w.m_green, &green, sizeof green);
+    std::memcpy(&w.m_red, &red, sizeof red);
+}
+
+// Sixteen pixels: eight of luminance row a with terms ta to `first`, eight of row b with tb to
+// `second`.
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StorePlanePixels16(const int32_t* a, const PlaneTerms& ta, const int32_t* b,
+                                                            const PlaneTerms& tb, BYTE* first, BYTE* second) {
+    JpegV8 la, lb;
+    JpegLoadV8(la, a);
+    JpegLoadV8(lb, b);
+    JpegStoreBgr16(la + ta.m_blue, la - ta.m_green, la + ta.m_red, lb + tb.m_blue, lb - tb.m_green, lb + tb.m_red,
+                   first, second);
+}
+
+// The same store sixteen pixels at a time: 1x1, two pixel rows of the block; 2x1 and 2x2, a
+// pixel row of both blocks side by side.
 template <int H, int V>
 JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
     const size_t rowBlocks = size_t(H) * s.m_nMcusPerRow;
+    const ptrdiff_t stride = s.m_nStride;
     for (uint32_t t = firstRow * s.m_nMcusPerRow; t < endRow * s.m_nMcusPerRow; ++t) {
         const PlaneMcu m = PlaneMcuAt<H, V>(s, t);
-        BYTE* mcu = m.pOut;
-        const int32_t *cb = m.pCb, *cr = m.pCr, *luma = m.pLuma;
+        if (H == 1) {
+            for (int y = 0; y < 8; y += 2) {
+                PlaneTerms t0, t1;
+                LoadPlaneTerms(t0, m.pCb + 8 * y, m.pCr + 8 * y);
+                LoadPlaneTerms(t1, m.pCb + 8 * y + 8, m.pCr + 8 * y + 8);
+                StorePlanePixels16(m.pLuma + 8 * y, t0, m.pLuma + 8 * y + 8, t1, m.pOut - y * stride,
+                                   m.pOut - (y + 1) * stride);
+            }
+            continue;
+        }
         for (int cy = 0; cy < 8; ++cy) {
-            JpegV8 b, r;
-            JpegLoadV8(b, cb + 8 * cy);
-            JpegLoadV8(r, cr + 8 * cy);
-            JpegV8 off[3] = {JPEG_DIV1024(kJpegCbBlue * b), JPEG_DIV1024(kJpegCrGreen * r + kJpegCbGreen * b), JPEG_DIV1024(kJpegCrRed * r)};
-            for (int half = 0; half < H; ++half) {
-                // The offsets of the eight pixels of luminance block column `half`.
-                JpegV8 o[3] = {off[0], off[1], off[2]};
-                if (H == 2) {
-                    const JpegV8 left = {0, 0, 1, 1, 2, 2, 3, 3}, right = {4, 4, 5, 5, 6, 6, 7, 7};
-                    for (JpegV8& v : o) JpegShuffle(v, v, half == 0 ? left : right);
-                }
-                for (int dy = 0; dy < V; ++dy) {
-                    const int y = cy * V + dy;
-                    const int32_t* block = luma + (size_t(y >> 3) * rowBlocks + size_t(half)) * 64;
-                    JpegV8 lum;
-                    JpegLoadV8(lum, block + ((y & 7) << 3));
-                    JpegV8 blue = lum + o[0], green = lum - o[1], red = lum + o[2];
-                    JpegClampV8(blue);
-                    JpegClampV8(green);
-                    JpegClampV8(red);
-                    StoreBgr8(mcu - y * s.m_nStride + 24 * half, blue, green, red);
-                }
+            PlaneTerms t, left, right;
+            LoadPlaneTerms(t, m.pCb + 8 * cy, m.pCr + 8 * cy);
+            WidenPlaneTerms(left, t, 0);
+            WidenPlaneTerms(right, t, 1);
+            for (int dy = 0; dy < V; ++dy) {
+                const int y = cy * V + dy;
+                const int32_t* row = m.pLuma + (size_t(y >> 3) * rowBlocks) * 64 + ((y & 7) << 3);
+                BYTE* px = m.pOut - y * stride;
+                StorePlanePixels16(row, left, row + 64, right, px, px + 24);
             }
         }
     }
