@@ -31,7 +31,15 @@ std::vector<Hostile> MakeHostile() {
     files.push_back({"FF 00 x 10 M", StuffedFloodPicture(4096, 4096, size_t(10) << 20), 3});
     files.push_back({"DHT x 1 MB", DhtFloodPicture(1464), 3});
     files.push_back({"8192^2 CMYK, no data", HugeEmptyFrame(8192), 3});
-    files.push_back({"4096^2 CMYK, 3529 scans", ManyScansPicture(4096, 14), 1});
+    // The most scans a legal script has (refused), and the most the decoder takes.
+    files.push_back({"8192^2 CMYK, 3529 scans", ManyScansPicture(8192, 14), 3});
+    files.push_back({"8192^2 CMYK, 128 scans", ManyScansPicture(8192, 14, 128), 1});
+    // The largest legal frames: four components kept whole in planes, every block coded.
+    files.push_back({"8192^2 CMYK baseline", LargestFrame(8192, false, false), 3});
+    files.push_back({"8192^2 CMYK progressive", LargestFrame(8192, true, false), 3});
+    // Damaged: a DC sum beyond 16 bits, decoded again with 32-bit planes.
+    files.push_back({"8192^2 CMYK baseline, DC", LargestFrame(8192, false, true), 1});
+    files.push_back({"8192^2 CMYK prog., DC", LargestFrame(8192, true, true), 1});
     return files;
 }
 

@@ -128,7 +128,8 @@ bool CJpegDecoder::DecodeColourMcu(BYTE* mcu) {
 }
 
 // One MCU, or one data unit of a one-component scan, of a frame kept whole: each block into its
-// place in the planes, dequantised in natural order.
+// place in the planes in natural order, in 16 bits as decoded (AC values fit; a DC beyond them
+// stops the scan, see JpegPlanes) or in 32 bits dequantised.
 bool CJpegDecoder::DecodePlaneUnit(uint32_t unit) {
     const uint32_t row = unit / m_nMcusPerRow, column = unit % m_nMcusPerRow;
     const uint32_t v = m_nScanComponents == 1 ? m_pFrameComponents[m_pScanComponents[0].m_nIndex - 1].m_nV : 1;
@@ -140,14 +141,24 @@ bool CJpegDecoder::DecodePlaneUnit(uint32_t unit) {
         JpegScanComponent& c = m_pScanComponents[i];
         const int32_t* quant = m_quant[c.m_nTq];
         for (int b = 0; ok && b < c.m_nBlocks; ++b) {
-            int32_t* block = ScanBlock<int32_t>(c, row, column, b);
-            std::memset(block, 0, 64 * sizeof(int32_t));
+            int32_t coef[64] = {};
             int kEnd = 0;
-            ok = JpegDecodeBlockBits(bits, m_dcTables[c.m_nTd], m_acTables[c.m_nTa], c.m_nDcPred, block, kEnd);
+            ok = JpegDecodeBlockBits(bits, m_dcTables[c.m_nTd], m_acTables[c.m_nTa], c.m_nDcPred, coef, kEnd);
+            if (m_planes.m_bNarrow) {
+                int16_t* block = ScanBlock<int16_t>(c, row, column, b);
+                if (coef[0] != int16_t(coef[0])) {
+                    m_planes.m_bOverflow = true;
+                    ok = false;
+                    break;
+                }
+                for (int k = 0; k < 64; ++k) block[k] = int16_t(coef[k]);
+                continue;
+            }
+            int32_t* block = ScanBlock<int32_t>(c, row, column, b);
             if (c.m_bWideQuant) {
-                for (int k = 0; k < 64; ++k) block[k] = JpegDequantiseWide(block[k], quant[k]);
+                for (int k = 0; k < 64; ++k) block[k] = JpegDequantiseWide(coef[k], quant[k]);
             } else {
-                for (int k = 0; k < 64; ++k) block[k] *= quant[k];
+                for (int k = 0; k < 64; ++k) block[k] = coef[k] * quant[k];
             }
         }
     }

@@ -85,6 +85,7 @@ bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* 
         const BYTE* m_pEnd;            // the walk's position after the share's last interval
         bool m_bMarkerFound;
         uint32_t m_nRowsDecoded;       // of a frame kept whole in planes
+        bool m_bOverflow;              // and a value its 16-bit planes cannot hold
         bool m_bWroteRows;
         bool m_bRan;
     };
@@ -112,6 +113,7 @@ bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* 
         s.m_pEnd = worker.m_pCur;
         s.m_bMarkerFound = worker.m_bMarkerFound;
         s.m_nRowsDecoded = worker.m_nRowsDecoded;
+        s.m_bOverflow = worker.m_planes.m_bOverflow;
         s.m_bWroteRows = worker.m_report.m_bWroteRows;
         s.m_bRan = true;
     };
@@ -120,6 +122,7 @@ bool CJpegDecoder::DecodeIntervalsAtOnce(uint32_t intervals, const BYTE* const* 
     for (uint32_t k = 0; k < shares; ++k) {
         const Share& s = share[k];
         if (s.m_bRan && s.m_nRowsDecoded > m_nRowsDecoded) m_nRowsDecoded = s.m_nRowsDecoded;
+        if (s.m_bRan && s.m_bOverflow) m_planes.m_bOverflow = true;
         if (s.m_bRan && s.m_bWroteRows) m_report.m_bWroteRows = true;
     }
 

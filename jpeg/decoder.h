@@ -17,10 +17,17 @@
 
 // The largest picture we decode, as MCU-rounded width x height: 2^26 pixels (8192 x 8192; a
 // 50-megapixel phone photo of 8160 x 6120 fits). Its 24-bit bitmap takes 192 MiB; a frame kept
-// whole takes its coefficients besides: 512 MiB for four components in 16 bits (progressive), 1 GiB
-// in 32 bits (baseline kept whole, or the wide retry), which a large-address-aware 32-bit process
-// can still hold. Larger frames are refused as unsupported.
+// whole takes its coefficients besides: at most 512 MiB for four components in 16 bits (every
+// valid file, baseline or progressive), 1 GiB in 32 bits (the retry of a damaged one), which a
+// large-address-aware 32-bit process can still hold. Larger frames are refused as unsupported.
 constexpr uint64_t kJpegMaxPixels = uint64_t(1) << 26;
+
+// The most scans a progressive frame may have; more are refused before anything is decoded. A
+// refinement scan visits every block of its component even where its data are a few bytes of
+// end-of-band runs: on the largest frames each costs 10 to 20 ms on one thread, so a legal script
+// of all the scans it may have (over 3,500) held the window for most of a minute, and this many
+// cost about 2 s. Encoders write a few dozen at most.
+constexpr uint32_t kJpegMaxScans = 128;
 
 struct JpegFrameComponent {
     uint8_t m_nId;  // Ci
@@ -45,19 +52,25 @@ struct JpegScanComponent {
 // frame the block stages do not place (jpeg/rows.cpp outputs those). Plane i
 // belongs to frame component i (Cb and Cr planes of 1x1 exist even when the frame has fewer
 // components) and holds Hi x Vi blocks per MCU, in rows of Hi x MCUs-per-row blocks; a scan of
-// one component fills its top-left ceil(ceil(X Hi / Hmax) / 8) blocks of each row. Blocks hold
-// 64 coefficients in zig-zag order while the scans fill them, of 16 bits (m_bNarrow) or 32.
-// Valid 8-bit progressive files need no more than 16 bits; a damaged one may, and then the
-// decode runs again with 32-bit planes, so that both give the same result.
+// one component fills its top-left ceil(ceil(X Hi / Hmax) / 8) blocks of each row. A plane is
+// made when the first scan of its component starts; one no scan named reads as zero. Blocks
+// hold 64 coefficients of 16 bits (m_bNarrow) or 32.
+// Valid 8-bit files need no more than 16 bits; a damaged one may, and then the decode runs
+// again with 32-bit planes (m_bOverflow), so that both give the same result.
 struct JpegPlanes {
     void* m_pBlocks[4];
+    bool m_bMade;      // the frame keeps planes (some may not be made yet)
     bool m_bNarrow;
-    bool m_bOverflow;  // a coefficient did not fit: the scans stopped
+    bool m_bOverflow;  // a value or a table 16-bit planes cannot hold: the scans stopped
     uint32_t m_nRowBlocks[4];
     uint32_t m_nMcusPerRow, m_nMcuRows;
-    // Baseline frames kept whole store each block in natural order, already dequantised (tables
-    // may change between scans); progressive frames keep the coefficients as the scans left them.
-    bool m_bDequantised;
+    // Baseline frames kept whole store each block in natural order: in 16 bits as the scan
+    // decoded it, dequantised at output with the table that scan used (m_quant: a DQT may redefine
+    // the table for later scans); in 32 bits already dequantised. Progressive frames keep the
+    // coefficients in zig-zag order as the scans left them.
+    bool m_bNatural;
+    bool m_bHasQuant[4];
+    int32_t m_quant[4][64];
     // Plane i holds coefficients dequantised by a table of quantisers above 255 (64-bit transform).
     bool m_bWide[4];
 
@@ -97,8 +110,9 @@ public:
     bool RefusesAtFirstScan(const BYTE* data, uint32_t length, bool quiet);
     uint32_t Width() const { return m_nWidth; }
     uint32_t Height() const { return m_nHeight; }
-    // After Decode: a progressive frame met a coefficient its 16-bit planes cannot hold, and
-    // nothing was written; the same decode with 32-bit planes gives the result (JpegDecode).
+    // After Decode: a frame kept whole met a coefficient (or a baseline scan a table) its 16-bit
+    // planes cannot hold, and nothing was written; the same decode with 32-bit planes gives the
+    // result (JpegDecode).
     bool NeedsWidePlanes() const { return m_bNeedsWidePlanes; }
     uint32_t Shown() const { return m_nShown; }
     JpegDecodeReport Report() const {
@@ -125,6 +139,7 @@ private:
     bool ReadApp0();
     bool ReadQuantTables();
     bool ParseScanHeader();
+    uint32_t ScansFromHere();
     bool UseStandardTable(int tableClass, int id);
     int32_t DecodeFrame();
     bool IsSupportedFrame() const;
@@ -213,19 +228,23 @@ private:
     // Scans side by side (progressive_pipeline.cpp): once a walk over the markers has found every
     // scan up to EOI, the scans run on the decode's threads, each following the earlier scans that
     // touch the same coefficients row by row. False when the frame is left to the one-thread walk,
-    // the definition, with the planes as they were (none without memory to make them again); true
-    // when every scan decoded as that walk
-    // would decode it, which leaves the context as the walk would at EOI.
+    // the definition, with fresh planes; true when every scan decoded as that walk would decode
+    // it, which leaves the context as the walk would at EOI.
     bool TryScansAtOnce(JpegProgressive& p);
     bool SyncScan(JpegProgressive& p, uint32_t step);
-    bool ClearPlanes();  // every coefficient back to zero; false (and no planes) without memory
+    void ClearPlanes();  // every coefficient back to zero: no plane made
     bool PlanesHoldACoefficient() const;
     int PlaneCount() const;
     size_t PlaneBlocks(int i) const;
     friend struct JpegScanPlan;
-    // narrow: 16-bit planes (progressive frames), else 32-bit.
-    bool AllocatePlanes(bool narrow);
+    // The frame's planes, none made yet; narrow: 16-bit planes, else 32-bit.
+    void StartPlanes(bool narrow);
+    // Makes the planes of the current scan's components (false, and no planes, without memory).
+    bool MakeScanPlanes();
+    bool MakePlane(int i);
     void FreePlanes();
+    // A baseline scan of a frame kept whole: its components' planes and tables.
+    bool StartPlaneScan();
     template <typename Coef>
     Coef* ScanBlock(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn, int b) const;
     template <typename Coef>

@@ -313,10 +313,60 @@ int32_t CJpegDecoder::DecodeFrame() {
         return 0;
     }
     const int32_t result = DecodeScans();
-    // Only a baseline frame kept whole still holds its planes here: output what it reached.
-    if (m_planes.m_pBlocks[0]) OutputRowsAtOnce(m_nRowsDecoded);
+    // Only a baseline frame kept whole still holds its planes here: output what it reached, unless
+    // its 16-bit planes could not hold it (the call starts again) or memory ran out.
+    if (m_planes.m_bMade && m_planes.m_bOverflow) {
+        m_bNeedsWidePlanes = true;
+    } else if (m_planes.m_bMade && !m_noMemory.m_bSet.load(std::memory_order_relaxed)) {
+        OutputRowsAtOnce(m_nRowsDecoded);
+    }
     FreePlanes();
-    return result;
+    return m_bNeedsWidePlanes ? 0 : result;
+}
+
+// The scans from the current one (its header read) to EOI or the end of the data, up to one past
+// kJpegMaxScans: the markers after entropy-coded data, segments passed by their lengths.
+uint32_t CJpegDecoder::ScansFromHere() {
+    const BYTE* const at = m_pCur;
+    const bool found = m_bMarkerFound;
+    uint32_t scans = 1;
+    while (scans <= kJpegMaxScans && FindNextMarker() && *m_pCur != 0xD9) {
+        const BYTE code = *m_pCur++;
+        if (code == 0xDA) ++scans;
+        if (JpegIsRestartCode(code) || code == 0x01 || m_pEnd - m_pCur < 2) continue;
+        const size_t length = Read16(m_pCur), left = static_cast<size_t>(m_pEnd - m_pCur);
+        m_pCur += length < left ? length : left;
+    }
+    m_pCur = at;
+    m_bMarkerFound = found;
+    return scans;
+}
+
+// Before each scan of a baseline frame kept whole: the planes (16 bits, or 32 for the retry) and
+// its components' tables. A 16-bit plane keeps the table of the one scan that filled it; a
+// further scan of the same component with another table leaves the frame to 32-bit planes,
+// which hold every block dequantised by its own scan's table.
+bool CJpegDecoder::StartPlaneScan() {
+    if (!m_planes.m_bMade) {
+        StartPlanes(!m_options.m_bWidePlanes);
+        m_planes.m_bNatural = true;
+    }
+    if (!MakeScanPlanes()) return false;
+    for (uint32_t i = 0; i < m_nScanComponents; ++i) {
+        const JpegScanComponent& c = m_pScanComponents[i];
+        const int plane = c.m_nIndex - 1;
+        if (c.m_bWideQuant) m_planes.m_bWide[plane] = true;
+        if (!m_planes.m_bNarrow) continue;
+        const int32_t* quant = m_quant[c.m_nTq];
+        if (!m_planes.m_bHasQuant[plane]) {
+            std::memcpy(m_planes.m_quant[plane], quant, sizeof m_planes.m_quant[plane]);
+            m_planes.m_bHasQuant[plane] = true;
+        } else if (std::memcmp(m_planes.m_quant[plane], quant, sizeof m_planes.m_quant[plane]) != 0) {
+            m_planes.m_bOverflow = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 int32_t CJpegDecoder::DecodeScans() {
@@ -335,6 +385,11 @@ int32_t CJpegDecoder::DecodeScans() {
                 ShowMessage(kJpegUnsupported);
                 return 0;
             }
+            if (m_nFrameType == 0xC2 && !m_bOutputChosen && ScansFromHere() > kJpegMaxScans) {
+                m_bRefused = true;
+                ShowMessage(kJpegTooManyScans);
+                return 0;
+            }
             if (m_bStopAtFirstScan) return 1;
             if (!m_bOutputChosen) {
                 m_bOutputChosen = true;
@@ -346,16 +401,8 @@ int32_t CJpegDecoder::DecodeScans() {
                 const int32_t result = DecodeProgressive();
                 return result && m_pCur < m_pEnd && *m_pCur == 0xD9 ? 1 : 0;
             }
-            if (m_bRowOutput && !m_planes.m_pBlocks[0]) {
-                if (!AllocatePlanes(false)) return 0;  // dequantised coefficients need 32 bits
-                m_planes.m_bDequantised = true;
-            }
-            if (m_bRowOutput) {
-                for (uint32_t i = 0; i < m_nScanComponents; ++i) {
-                    if (m_pScanComponents[i].m_bWideQuant) m_planes.m_bWide[m_pScanComponents[i].m_nIndex - 1] = true;
-                }
-            }
-            if (!DecodeBaselineScan()) return 0;
+            if (m_bRowOutput && !StartPlaneScan()) return 0;
+            if (!DecodeBaselineScan() || m_planes.m_bOverflow) return 0;
         }
         if (HandleMarker() == 0) return 0;
     }

@@ -32,21 +32,34 @@ void* NewPlane(size_t blocks, size_t coefBytes) {
 
 // The planes follow from the frame (the layout is checked and the size capped before this),
 // so no later scan header can make them too small.
-bool CJpegDecoder::AllocatePlanes(bool narrow) {
+void CJpegDecoder::StartPlanes(bool narrow) {
     FreePlanes();
+    m_planes.m_bMade = true;
     m_planes.m_bNarrow = narrow;
     m_planes.m_bOverflow = false;
     for (bool& wide : m_planes.m_bWide) wide = false;
+    for (bool& has : m_planes.m_bHasQuant) has = false;
     m_planes.m_nMcusPerRow = JpegCeilDiv(m_nWidth, 8u * m_nMaxH);
     m_planes.m_nMcuRows = JpegCeilDiv(m_nHeight, 8u * m_nMaxV);
     for (int i = 0; i < PlaneCount(); ++i) {
         m_planes.m_nRowBlocks[i] = (i < m_nComponents ? m_pFrameComponents[i].m_nH : 1u) * m_planes.m_nMcusPerRow;
-        m_planes.m_pBlocks[i] = NewPlane(PlaneBlocks(i), narrow ? sizeof(int16_t) : sizeof(int32_t));
-        if (!m_planes.m_pBlocks[i]) {
-            NoMemory();
-            FreePlanes();
-            return false;
-        }
+    }
+}
+
+// Made as the scans first name the components: a frame whose scans name few of them, or end
+// early, costs only those (and of each only the pages its blocks touch).
+bool CJpegDecoder::MakePlane(int i) {
+    if (m_planes.m_pBlocks[i]) return true;
+    m_planes.m_pBlocks[i] = NewPlane(PlaneBlocks(i), m_planes.m_bNarrow ? sizeof(int16_t) : sizeof(int32_t));
+    if (m_planes.m_pBlocks[i]) return true;
+    NoMemory();
+    FreePlanes();
+    return false;
+}
+
+bool CJpegDecoder::MakeScanPlanes() {
+    for (uint32_t i = 0; i < m_nScanComponents; ++i) {
+        if (!MakePlane(m_pScanComponents[i].m_nIndex - 1)) return false;
     }
     return true;
 }
@@ -58,19 +71,20 @@ size_t CJpegDecoder::PlaneBlocks(int i) const {
     return size_t(m_planes.m_nRowBlocks[i]) * v * m_planes.m_nMcuRows;
 }
 
-// Fresh planes rather than cleared ones: the system's zero pages cost only where a scan writes,
-// so a frame whose scans wrote little costs little (clearing would touch every page).
-bool CJpegDecoder::ClearPlanes() {
-    const bool dequantised = m_planes.m_bDequantised;
-    if (!AllocatePlanes(m_planes.m_bNarrow)) return false;
-    m_planes.m_bDequantised = dequantised;
-    return true;
+// Fresh planes rather than cleared ones: made again as the scans name them, from the system's
+// zero pages, they cost only where a scan writes (clearing would touch every page).
+void CJpegDecoder::ClearPlanes() {
+    for (void*& plane : m_planes.m_pBlocks) {
+        std::free(plane);
+        plane = nullptr;
+    }
 }
 
 bool CJpegDecoder::PlanesHoldACoefficient() const {
     const size_t coefBytes = m_planes.m_bNarrow ? sizeof(int16_t) : sizeof(int32_t);
     for (int i = 0; i < PlaneCount(); ++i) {
         const BYTE* plane = static_cast<const BYTE*>(m_planes.m_pBlocks[i]);
+        if (!plane) continue;
         const size_t bytes = PlaneBlocks(i) * 64 * coefBytes;  // a multiple of 8
         for (size_t at = 0; at < bytes; at += 8) {
             uint64_t word;
@@ -82,22 +96,19 @@ bool CJpegDecoder::PlanesHoldACoefficient() const {
 }
 
 void CJpegDecoder::FreePlanes() {
-    for (void*& plane : m_planes.m_pBlocks) {
-        std::free(plane);
-        plane = nullptr;
-    }
+    ClearPlanes();
+    m_planes.m_bMade = false;
 }
 
 int32_t CJpegDecoder::DecodeProgressive() {
     ShowCaption(kJpegProgressiveCaption);
-    if (!AllocatePlanes(!m_options.m_bWidePlanes)) return 0;
+    StartPlanes(!m_options.m_bWidePlanes);
     JpegProgressive p = {};
     p.m_bStatus = true;
 
     bool ranOut = false;
     // The scans on every core when the file allows; else, or when that fails, one after another.
     const bool atOnce = TryScansAtOnce(p);
-    if (!m_planes.m_pBlocks[0]) return 0;  // no memory for the planes again
     bool scanWhole = atOnce;
     while (!atOnce) {
         if (!DecodeProgressiveScan(p)) break;
@@ -110,6 +121,10 @@ int32_t CJpegDecoder::DecodeProgressive() {
     if (m_planes.m_bOverflow) {
         m_bNeedsWidePlanes = true;  // nothing is written: the call starts again
         FreePlanes();
+        return 0;
+    }
+    if (m_noMemory.m_bSet.load(std::memory_order_relaxed)) {
+        FreePlanes();  // a plane could not be made: the page load fails
         return 0;
     }
 
@@ -143,6 +158,10 @@ bool CJpegDecoder::DecodeProgressiveScan(JpegProgressive& p) {
         for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = 0;
     } else {
         p.m_nEobRun = 0;
+    }
+    if (!MakeScanPlanes()) {
+        p.m_bStatus = false;
+        return false;
     }
     return m_planes.m_bNarrow ? RunProgressiveScan<int16_t>(p) : RunProgressiveScan<int32_t>(p);
 }

@@ -24,8 +24,8 @@ namespace {
 
 // Below this many pixels the frame is not worth the threads' wake-ups.
 constexpr uint64_t kPixelsAtOnce = uint64_t(1) << 16;
-// More scans than any script writes: such a file is left to the one-thread walk.
-constexpr size_t kMaxScans = 128;
+// Every frame the decoder takes has room here.
+constexpr size_t kMaxScans = kJpegMaxScans;
 // A finished scan's rows.
 constexpr uint32_t kAllRows = UINT32_MAX;
 // Pauses a waiting scan spins before it sleeps.
@@ -373,6 +373,12 @@ bool CJpegDecoder::TryScansAtOnce(JpegProgressive& p) {
     JpegScanPlan::Scans scans;
     if (!JpegScanPlan::TakeFrame(walker, *this) || !JpegScanPlan::Walk(walker, *this, scans) || scans.size() < 2) {
         return false;
+    }
+    // The workers share the planes: every plane a scan names is made before they start.
+    uint32_t named = 0;
+    for (size_t i = 0; i < scans.size(); ++i) named |= scans[i]->m_nPlanes;
+    for (int i = 0; i < PlaneCount(); ++i) {
+        if ((named & (1u << i)) && !MakePlane(i)) return false;
     }
     if (!JpegScanPlan::DecodeAtOnce(*this, scans, threads)) {
         ClearPlanes();

@@ -375,3 +375,5 @@ template bool CJpegDecoder::RunProgressiveScan<int16_t>(JpegProgressive& p);
 template bool CJpegDecoder::RunProgressiveScan<int32_t>(JpegProgressive& p);
 template int32_t* CJpegDecoder::ScanBlock<int32_t>(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn,
                                                    int b) const;
+template int16_t* CJpegDecoder::ScanBlock<int16_t>(const JpegScanComponent& c, uint32_t unitRow, uint32_t unitColumn,
+                                                   int b) const;

@@ -23,25 +23,37 @@ const int32_t kUnitQuant[64] = {
 template <typename Coef>
 void CJpegDecoder::TransformRow(int component, uint32_t mcuRow, BYTE* samples, size_t lineBytes) const {
     const JpegFrameComponent& c = m_pFrameComponents[component];
-    const int32_t* quant = m_planes.m_bDequantised ? kUnitQuant : m_quant[c.m_nTq];
-    const bool wide = m_planes.m_bDequantised ? m_planes.m_bWide[component] : JpegIsWideQuant(quant);
+    const bool natural = m_planes.m_bNatural;
+    // Natural order: 16-bit blocks are dequantised here with their scan's table, as 32-bit ones
+    // were when stored, and both transform alike.
+    const bool quantised = natural && m_planes.m_bNarrow;
+    const int32_t* quant = natural ? (quantised ? m_planes.m_quant[component] : kUnitQuant) : m_quant[c.m_nTq];
+    const bool wide = natural ? m_planes.m_bWide[component] : JpegIsWideQuant(quant);
     const uint32_t rowBlocks = m_planes.m_nRowBlocks[component];
+    const Coef zero[64] = {};  // the blocks of a plane no scan made
+    const Coef* plane = m_planes.Blocks<Coef>(component);
     for (uint32_t v = 0; v < c.m_nV; ++v) {
-        const Coef* coef =
-            m_planes.Blocks<Coef>(component) + (static_cast<size_t>(mcuRow) * c.m_nV + v) * rowBlocks * 64;
-        for (uint32_t bx = 0; bx < rowBlocks; ++bx, coef += 64) {
+        const Coef* coef = plane ? plane + (static_cast<size_t>(mcuRow) * c.m_nV + v) * rowBlocks * 64 : zero;
+        for (uint32_t bx = 0; bx < rowBlocks; ++bx, coef += plane ? 64 : 0) {
             int32_t widened[64], out[64];
-            for (int k = 0; k < 64; ++k) widened[k] = coef[k];
+            if (!quantised) {
+                for (int k = 0; k < 64; ++k) widened[k] = coef[k];
+            } else if (wide) {
+                for (int k = 0; k < 64; ++k) widened[k] = JpegDequantiseWide(coef[k], quant[k]);
+            } else {
+                for (int k = 0; k < 64; ++k) widened[k] = coef[k] * quant[k];
+            }
             const int32_t* block = widened;
-            if (wide && m_planes.m_bDequantised) {
-                JpegInverseDctWide(block, quant, m_nLevelShift, out);
+            const int32_t* blockQuant = natural ? kUnitQuant : quant;
+            if (wide && natural) {
+                JpegInverseDctWide(block, blockQuant, m_nLevelShift, out);
             } else if (wide) {
                 JpegInverseDctZigzagWide(block, quant, m_nLevelShift, out);
             } else if ((m_kernels.m_pNonzeroMask(block) & ~uint64_t(1)) == 0) {
-                const int32_t value = quant[0] * block[0] + m_nLevelShift;
+                const int32_t value = blockQuant[0] * block[0] + m_nLevelShift;
                 for (int32_t& s : out) s = value;
-            } else if (m_planes.m_bDequantised) {
-                m_kernels.m_pInverseDct(block, quant, 8, m_nLevelShift, out);
+            } else if (natural) {
+                m_kernels.m_pInverseDct(block, blockQuant, 8, m_nLevelShift, out);
             } else {
                 m_kernels.m_pInverseDctZigzag(block, quant, m_nLevelShift, out);
             }

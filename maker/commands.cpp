@@ -5,6 +5,7 @@
 #include "framework/hooks.h"
 #include "framework/win32/file_dialog.h"
 #include "maker/maker_dlg.h"
+#include "maker/previews.h"
 #include "maker/resource.h"
 
 namespace {
@@ -61,7 +62,8 @@ void CAlbumMakerDlg::OnAdd() {
 }
 
 void CAlbumMakerDlg::OnAddFolder() {
-    CFolderDialog dialog(CString(L"画像のあるフォルダを選んで下さい。"), this);
+    CFolderDialog dialog(CString(L"画像のあるフォルダの追加"), this);
+    dialog.SetInitialFolder(m_lastFolder);
     if (dialog.DoModal() != IDOK) return;
     AddPaths({dialog.GetFolderPath()});
 }
@@ -100,11 +102,9 @@ void CAlbumMakerDlg::OnTurnRight() { TurnSelected(1); }
 void CAlbumMakerDlg::OnPreview() {
     if (m_worker.joinable() || m_pictures.empty()) return;
     // A name of its own each time: an earlier preview may still be running from its file.
-    wchar_t folder[MAX_PATH] = L"";
-    if (!::GetTempPathW(MAX_PATH, folder)) return;
-    CString path;
-    path.Format(L"%ls試写-%lu-%lu.exe", folder, ::GetCurrentProcessId(), ::GetTickCount());
-    StartJob(path, true);
+    DeleteOldPreviews();
+    const CString path = NewPreviewPath();
+    if (!path.IsEmpty()) StartJob(path, true);
 }
 
 void CAlbumMakerDlg::OnStop() { m_bCancel = true; }

@@ -3,6 +3,7 @@
 #include "framework/win32/drop_files.h"
 #include "framework/win32/reg_key.h"
 #include "framework/win32/winapp.h"
+#include "maker/previews.h"
 #include "maker/resource.h"
 
 namespace {
@@ -48,7 +49,8 @@ BOOL CAlbumMakerDlg::OnInitDialog() {
     InitSettings();
     LoadPlacement();
     DragAcceptFiles(TRUE);
-    if (!m_startPaths.empty()) AddPaths(m_startPaths);
+    // Added once the window shows, so that a message about them stands over it.
+    if (!m_startPaths.empty()) ::PostMessageW(m_hWnd, WM_MAKER_START, 0, 0);
     return TRUE;
 }
 
@@ -154,6 +156,7 @@ void CAlbumMakerDlg::SetLastFolder(const CString& path) {
 void CAlbumMakerDlg::OnDestroy() {
     m_checker.Stop();
     SavePlacement();
+    DeleteOldPreviews();
 }
 
 BOOL CAlbumMakerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -183,6 +186,10 @@ BOOL CAlbumMakerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         return TRUE;
     case WM_MAKER_CHECKED:
         OnChecked(reinterpret_cast<CheckedPicture*>(lParam));
+        *pResult = 0;
+        return TRUE;
+    case WM_MAKER_START:
+        AddPaths(m_startPaths);
         *pResult = 0;
         return TRUE;
     case WM_MAKER_DONE:

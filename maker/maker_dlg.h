@@ -5,6 +5,7 @@
 //   checker.cpp       checking added pictures on a thread of their own (CPictureChecker)
 //   settings.cpp      the settings controls read into and filled from the album description
 //   worker.cpp        making the album on a worker thread, progress, cancel
+//   previews.cpp      the 試写 albums' temporary files, deleted once no longer in use
 #pragma once
 #include <windows.h>
 
@@ -23,6 +24,8 @@
 // Posted by the worker: wParam pictures done so far (progress), or the job's result (done).
 constexpr UINT WM_MAKER_PROGRESS = WM_APP + 1;
 constexpr UINT WM_MAKER_DONE = WM_APP + 2;
+// Posted to itself on start-up: the files and folders of the command line are added.
+constexpr UINT WM_MAKER_START = WM_APP + 4;
 
 class CAlbumMakerDlg : public CDialog {
 public:
@@ -69,7 +72,7 @@ private:
     void OnGetMinMaxInfo(MINMAXINFO* pInfo);
     // WM_DROPFILES: hDrop the files Explorer dropped on the window.
     void OnDropFiles(HDROP hDrop);
-    // WM_DESTROY: the size and folder are remembered.
+    // WM_DESTROY: the size and folder are remembered, the previews no longer running deleted.
     void OnDestroy();
     void RememberLayout();
     void LoadPlacement();

@@ -1,6 +1,7 @@
 #include "framework/win32/file_dialog.h"
 
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include "framework/win32/winapp.h"
 #include "framework/win32/wnd.h"
@@ -66,18 +67,30 @@ CString CFileDialog::GetPathName() const { return CString(m_buffer.data()); }
 CFolderDialog::CFolderDialog(const CString& title, CWnd* pParentWnd) : m_title(title), m_hOwner(OwnerOf(pParentWnd)) {}
 
 INT_PTR CFolderDialog::DoModal() {
-    wchar_t name[MAX_PATH] = L"";
-    BROWSEINFOW info = {};
-    info.hwndOwner = m_hOwner;
-    info.pszDisplayName = name;
-    info.lpszTitle = m_title.GetString();
-    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-    PIDLIST_ABSOLUTE pidl = ::SHBrowseForFolderW(&info);
-    if (!pidl) return IDCANCEL;
-    wchar_t path[MAX_PATH] = L"";
-    BOOL bPath = ::SHGetPathFromIDListW(pidl, path);
-    ::CoTaskMemFree(pidl);
-    if (!bPath) return IDCANCEL;
-    m_path = CString(path);
-    return IDOK;
+    IFileOpenDialog* pDialog = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&pDialog))))
+        return IDCANCEL;
+    FILEOPENDIALOGOPTIONS options = 0;
+    pDialog->GetOptions(&options);
+    pDialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+    pDialog->SetTitle(m_title.GetString());
+    IShellItem* pFolder = nullptr;
+    if (!m_initialFolder.IsEmpty() &&
+        SUCCEEDED(::SHCreateItemFromParsingName(m_initialFolder.GetString(), nullptr, IID_PPV_ARGS(&pFolder)))) {
+        pDialog->SetFolder(pFolder);
+        pFolder->Release();
+    }
+    INT_PTR nResult = IDCANCEL;
+    IShellItem* pChosen = nullptr;
+    if (SUCCEEDED(pDialog->Show(m_hOwner)) && SUCCEEDED(pDialog->GetResult(&pChosen))) {
+        PWSTR pPath = nullptr;
+        if (SUCCEEDED(pChosen->GetDisplayName(SIGDN_FILESYSPATH, &pPath))) {
+            m_path = CString(pPath);
+            ::CoTaskMemFree(pPath);
+            nResult = IDOK;
+        }
+        pChosen->Release();
+    }
+    pDialog->Release();
+    return nResult;
 }

@@ -1,6 +1,7 @@
 // The system's common dialogs for files: CFileDialog opens (one file or several) or saves one
-// (GetOpenFileNameW / GetSaveFileNameW in the Explorer style); CFolderDialog chooses a folder
-// (SHBrowseForFolderW). Each runs modally over its owner and returns IDOK or IDCANCEL.
+// (GetOpenFileNameW / GetSaveFileNameW in the Explorer style); CFolderDialog chooses a folder (the
+// system's file dialog picking folders, IFileOpenDialog with FOS_PICKFOLDERS: the caller's
+// thread has COM initialised). Each runs modally over its owner and returns IDOK or IDCANCEL.
 #pragma once
 #include <windows.h>
 
@@ -40,12 +41,15 @@ private:
 
 class CFolderDialog {
 public:
-    // title: the line above the tree.
+    // title: the dialog's caption.
     CFolderDialog(const CString& title, CWnd* pParentWnd);
+    // The folder chosen when the dialog opens; empty: the system's choice.
+    void SetInitialFolder(const CString& folder) { m_initialFolder = folder; }
+    // Folders are chosen in the list or by a name or path typed into the name box.
     INT_PTR DoModal();
     CString GetFolderPath() const { return m_path; }
 
 private:
-    CString m_title, m_path;
+    CString m_title, m_path, m_initialFolder;
     HWND m_hOwner;
 };

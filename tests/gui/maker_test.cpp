@@ -1,7 +1,10 @@
 // The album maker as a person uses it: pictures given as arguments and dropped from Explorer
-// (with a folder's files that give no picture named), moved and removed by its buttons, one that the viewer cannot show marked in its row, settings
-// chosen, 作成 through the Save dialog with a typed name, the album compared block for block with
-// album-pack's, shown by the viewer and opened again in the maker; a cancelled make writes nothing.
+// (with a folder's files that give no picture named), moved and removed by its buttons, one that
+// the viewer cannot show marked in its row, settings chosen, 作成 through the Save dialog with a
+// typed name, the album compared block for block with album-pack's, shown by the viewer,
+// previewed (the previews' files deleted once they have ended), opened again in the maker (as an
+// argument and through 開く's Open dialog) and a folder added through フォルダ's dialog; a
+// cancelled make writes nothing; every text whole and the window on the screen, at 96 and 144 dpi.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -106,6 +109,49 @@ std::wstring MakeThroughSaveDialog(const CViewer& maker, const std::string& name
     return hBox ? TakeMessageBox(hBox) : L"<no message>";
 }
 
+// Puts text on the clipboard, as copying a path from Explorer's address bar does.
+bool CopyText(const std::wstring& text) {
+    HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (text.size() + 1) * sizeof(wchar_t));
+    if (!hText) return false;
+    text.copy(static_cast<wchar_t*>(::GlobalLock(hText)), text.size());
+    ::GlobalUnlock(hText);
+    if (!::OpenClipboard(nullptr)) return false;
+    ::EmptyClipboard();
+    const bool bSet = ::SetClipboardData(CF_UNICODETEXT, hText) != nullptr;
+    ::CloseClipboard();
+    return bSet;
+}
+
+// The first visible edit control.
+BOOL CALLBACK FindEdit(HWND hChild, LPARAM lParam) {
+    wchar_t name[16] = L"";
+    ::GetClassNameW(hChild, name, 16);
+    if (std::wstring(name) != L"Edit" || !::IsWindowVisible(hChild)) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hChild;
+    return FALSE;
+}
+
+// A person's answer to a file or folder dialog: a click in its edit box, what it shows selected
+// (Ctrl+A), then a name typed or a path pasted (Ctrl+V), and Enter.
+bool AnswerDialog(HWND hDialog, const std::string& typed, const std::wstring& pasted = L"") {
+    if (!hDialog) return false;
+    ::SetForegroundWindow(hDialog);
+    ::Sleep(200);
+    HWND hEdit = nullptr;  // the name box, wherever it is nested
+    ::EnumChildWindows(hDialog, FindEdit, reinterpret_cast<LPARAM>(&hEdit));
+    if (!hEdit) return false;
+    MouseClick(CentreOf(hEdit));
+    ::Sleep(100);
+    KeyChord(VK_CONTROL, 'A');
+    TypeKeys(typed);
+    if (!pasted.empty()) {
+        if (!CopyText(pasted)) return false;
+        KeyChord(VK_CONTROL, 'V');
+    }
+    KeyPress(VK_RETURN);
+    return WaitGone(hDialog);
+}
+
 // The raw ImportData block nID of an executable.
 std::vector<BYTE> Block(const std::wstring& exe, UINT nID) {
     std::vector<BYTE> bytes;
@@ -119,7 +165,7 @@ std::vector<BYTE> Block(const std::wstring& exe, UINT nID) {
     return bytes;
 }
 
-struct FindOther { DWORD except; int width, height; HWND found; };
+struct FindOther { DWORD except; int width, height; HWND found, hExcept; };
 
 BOOL CALLBACK FindViewerOfSize(HWND hWnd, LPARAM lParam) {
     auto* find = reinterpret_cast<FindOther*>(lParam);
@@ -129,23 +175,50 @@ BOOL CALLBACK FindViewerOfSize(HWND hWnd, LPARAM lParam) {
     ::GetClassNameW(hWnd, name, 16);
     RECT client = {};
     ::GetClientRect(hWnd, &client);
-    if (process == find->except || process == ::GetCurrentProcessId() || !::IsWindowVisible(hWnd) ||
+    if (process == find->except || process == ::GetCurrentProcessId() || hWnd == find->hExcept || !::IsWindowVisible(hWnd) ||
         std::wstring(name) != L"#32770" || client.right != find->width || client.bottom != find->height)
         return TRUE;
     find->found = hWnd;
     return FALSE;
 }
 
-// A viewer's window of another process whose client area is width x height, within 20 s.
-HWND WaitForViewerOfSize(const CViewer& maker, int width, int height) {
+// A viewer's window of another process whose client area is width x height (other than
+// hExcept), within 20 s.
+HWND WaitForViewerOfSize(const CViewer& maker, int width, int height, HWND hExcept = nullptr) {
     DWORD process = 0;
     ::GetWindowThreadProcessId(maker.m_hWnd, &process);
-    FindOther find = {process, width, height, nullptr};
+    FindOther find = {process, width, height, nullptr, hExcept};
     for (int i = 0; i < 400 && !find.found; ++i) {
         ::EnumWindows(FindViewerOfSize, reinterpret_cast<LPARAM>(&find));
         if (!find.found) ::Sleep(50);
     }
     return find.found;
+}
+
+// The 試写 albums in the temporary folder (names only), sorted.
+std::vector<std::wstring> Previews() {
+    wchar_t temp[MAX_PATH] = L"";
+    ::GetTempPathW(MAX_PATH, temp);
+    std::vector<std::wstring> names;
+    for (const std::wstring& name : FilesIn(temp))
+        if (name.compare(0, 3, L"試写-") == 0) names.push_back(name);
+    return names;
+}
+
+// Closes a viewer's window and waits until its process has ended; returns its program's file name.
+std::wstring CloseViewer(HWND hWnd) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hWnd, &process);
+    HANDLE hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (!hProcess) return L"<no process>";
+    wchar_t path[MAX_PATH] = L"";
+    DWORD size = MAX_PATH;
+    ::QueryFullProcessImageNameW(hProcess, 0, path, &size);
+    ::PostMessageW(hWnd, WM_CLOSE, 0, 0);
+    const bool bEnded = ::WaitForSingleObject(hProcess, 10000) == WAIT_OBJECT_0;
+    ::CloseHandle(hProcess);
+    const std::wstring name(path);
+    return bEnded ? name.substr(name.find_last_of(L'\\') + 1) : L"<still running>";
 }
 
 // A value the maker keeps under HKCU\Software\AlbumViewer\AlbumMaker, as text; empty when none.
@@ -247,17 +320,27 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     ASSERT_TRUE(FileExists(album));
 
     // 試写 starts the album from a file of its own: the viewer's window at the first picture's size.
+    // Another while the first still runs gets a file of its own.
     ClickControl(maker, IDC_PREVIEW);
     HWND hPreview = WaitForViewerOfSize(maker, 40, 30);
-    EXPECT_NE(hPreview, nullptr) << "no preview";
-    if (hPreview) ::PostMessageW(hPreview, WM_CLOSE, 0, 0);
+    ASSERT_NE(hPreview, nullptr) << "no preview";
+    ClickControl(maker, IDC_PREVIEW);
+    HWND hSecond = WaitForViewerOfSize(maker, 40, 30, hPreview);
+    ASSERT_NE(hSecond, nullptr) << "no second preview";
+    EXPECT_EQ(Previews().size(), 2u);
+    const std::wstring first = CloseViewer(hPreview);
 
-    // Closed, it remembers its size and the last folder.
+    // Closed, it remembers its size and the last folder, and deletes the preview that has ended;
+    // the one still running keeps its file.
     const RECT window = maker.Window();
     ::PostMessageW(maker.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(maker.WaitExit(10000));
     EXPECT_EQ(MakerValue(L"LastFolder"), input);
     EXPECT_EQ(MakerValue(L"WindowWidth"), std::to_wstring(Width(window)));
+    const std::vector<std::wstring> kept = Previews();
+    const std::wstring second = CloseViewer(hSecond);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(kept, std::vector<std::wstring>{second});
 
     // album-pack with the same choices writes the same blocks.
     const std::wstring blocks = dir + L"\\blocks";
@@ -308,8 +391,32 @@ TEST(Maker, MakesTheAlbumThatAlbumPackMakes) {
     MouseDrag(RowOnScreen(again, listAgain, 2), RowOnScreen(again, listAgain, 0));
     ::Sleep(200);
     EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"c.BMP", L"a.JPG", L"b.BMP"}));
+
+    // 開く(O)... (the Open dialog starts in the album's folder, the last one) with its name typed
+    // lists the album again, in place of the changed list.
+    ClickControl(again, IDC_OPEN_ALBUM);
+    ASSERT_TRUE(AnswerDialog(WaitForDialog(again, L"アルバムを開く"), "album1.exe"));
+    ASSERT_EQ(WaitRows(listAgain, 3), 3);
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a.BMP", L"c.BMP", L"b.BMP"}));
+    // フォルダ(F)... (it starts in the last folder too) with the other folder's path pasted into its
+    // edit box adds that folder's one picture now that nothing holds it open, and names what it
+    // left out.
+    ClickControl(again, IDC_ADD_FOLDER);
+    ASSERT_TRUE(AnswerDialog(WaitForDialog(again, L"画像のあるフォルダの追加"), "", others));
+    HWND hLeft = WaitForDialog(again, kMakerCaption);
+    ASSERT_NE(hLeft, nullptr) << "nothing said of the folder's files";
+    const std::wstring leftAgain = TakeMessageBox(hLeft);
+    EXPECT_NE(leftAgain.find(others + L" の次の 2 個のファイルは BMP でも JPEG でもないため"), std::wstring::npos)
+        << Utf8(leftAgain);
+    EXPECT_EQ(leftAgain.find(L"busy.jpg"), std::wstring::npos) << Utf8(leftAgain);
+    ASSERT_EQ(WaitRows(listAgain, 4), 4);
+    EXPECT_EQ(Names(listAgain), (std::vector<std::wstring>{L"a.BMP", L"c.BMP", L"b.BMP", L"busy.BMP"}));
+    EXPECT_EQ(listAgain.Text(3, 3), L"OK");
+
+    // Closed, it deletes the preview the first maker left, which has ended since.
     ::PostMessageW(again.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(again.WaitExit(10000));
+    EXPECT_EQ(Previews(), std::vector<std::wstring>{});
 }
 
 bool Overlap(const ChildLine& a, const ChildLine& b) {

@@ -180,7 +180,7 @@ Bytes StuffedFloodPicture(int width, int height, size_t pairs) {
     return w.Append(flood).Eoi().bytes();
 }
 
-Bytes ManyScansPicture(int size, int levels) {
+Bytes ManyScansPicture(int size, int levels, int scans) {
     JpegWriter w;
     const Bytes oneBitCode = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     // AC: "0" an end-of-band run of 2^14 + 14 bits, "10" the end of one block's band.
@@ -196,9 +196,10 @@ Bytes ManyScansPicture(int size, int levels) {
     for (; left > 0; --left) runs.Put(2, 2);
     runs.Put(0, 7);  // up to a whole byte: the writer pads with ones
     const Bytes data = runs.Data();
+    int written = 1;
     for (int c = 1; c <= 4; ++c) {
         for (int band = 1; band <= 63; ++band) {
-            for (int level = levels - 1; level >= 0; --level) {
+            for (int level = levels - 1; level >= 0 && written < scans; --level, ++written) {
                 const int ah = level == levels - 1 ? 0 : level + 1;
                 w.Sos({{c, 0, 0}}, band, band, ah, level).Append(data);
             }
@@ -212,6 +213,34 @@ Bytes HugeEmptyFrame(int size) {
     w.Soi().Dqt(0, 8).DhtIdentity(0, 0).DhtIdentity(1, 0);
     w.Sof(0xC2, size, size, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
     return w.Sos({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, 0).bytes();
+}
+
+Bytes LargestFrame(int size, bool progressive, bool wideDc) {
+    const Bytes oneBitCode = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    JpegWriter w;
+    w.Soi().Dqt(0, 8);
+    // DC: "0" a difference of 0, "10" one of size 15.
+    if (wideDc) {
+        w.Dht(0, 0, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x00, 0x0F});
+    } else {
+        w.Dht(0, 0, oneBitCode, {0x00});
+    }
+    w.Dht(1, 0, oneBitCode, {0x00});
+    w.Sof(progressive ? 0xC2 : 0xC0, size, size, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
+    w.Sos({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, progressive ? 0 : 63);
+    const size_t blocks = size_t(size / 8) * (size / 8) * 4;
+    const int blockBits = progressive ? 1 : 2;
+    BitWriter bits;
+    size_t written = 0;  // blocks
+    if (wideDc) {
+        // Y of MCU 0, then Cb, Cr and K (differences of 0), Y of MCU 1 and the rest of it: 40 bits
+        // (progressive) or 48, whole bytes.
+        for (int mcu = 0; mcu < 2; ++mcu) bits.Put(2, 2).Put(0x7FFF, 15).Put(0, blockBits - 1).Put(0, 3 * blockBits);
+        written = 8;
+    }
+    Bytes data = bits.Data();
+    data.resize(data.size() + (blocks - written) * blockBits / 8, 0);
+    return w.Append(data).Eoi().bytes();
 }
 
 Bytes DhtFloodPicture(int segments) {

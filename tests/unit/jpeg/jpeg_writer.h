@@ -94,10 +94,16 @@ Bytes LongCodesPicture(int width, int height, bool damagedAtFirstBit);
 Bytes StuffedFloodPicture(int width, int height, size_t pairs);
 // A progressive CMYK frame of size x size with nothing in it but the most scans a legal script
 // has: a DC scan, then for each component every band 1 .. 63 on its own in `levels` bit levels (a
-// first scan and levels - 1 refinements), each scan's blocks one end-of-band run.
-Bytes ManyScansPicture(int size, int levels);
+// first scan and levels - 1 refinements), each scan's blocks one end-of-band run; at most
+// `scans` scans in all (the later bands and components then go without).
+Bytes ManyScansPicture(int size, int levels, int scans = INT32_MAX);
 // A progressive CMYK frame of size x size whose file ends after its first scan's header: no data.
 Bytes HugeEmptyFrame(int size);
+// A CMYK frame of size x size, one interleaved scan whose blocks take one bit for each thing they
+// code (a DC difference of 0; in baseline an EOB): every sample is 128. Progressive: the DC scan
+// alone. wideDc: the first two luminance DC differences are 32767 each, a sum 16-bit planes
+// cannot hold, and every block is that bright.
+Bytes LargestFrame(int size, bool progressive, bool wideDc);
 // A small grey baseline picture (its blocks all DC 0) after `segments` DHT segments, each of
 // four tables of 162 codes.
 Bytes DhtFloodPicture(int segments);

@@ -1,6 +1,10 @@
 // Frames kept whole on crafted DC-only pictures: where every block of each sampling layout lands
 // (replication, one-component scans in the component's own blocks), and what the components
 // mean (Adobe's transform, the component ids) with each colour space's exact bytes.
+#include <array>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "decode_helper.h"
@@ -177,47 +181,99 @@ TEST(JpegColourSpaces, AdobeTransformAndIdsSayWhatTheComponentsMean) {
     }
 }
 
+// A baseline frame kept whole dequantises each block with the table of the scan that decoded it:
+// a DQT between scans serves only the scans after it, also when a component is scanned again
+// (part of its blocks then hold the earlier scan's values). And a DC sum beyond 16 bits shows
+// as its 32 bits say. RGB by the ids, 8x8 blocks with DC values alone: samples 128 + DC x q / 8.
+TEST(JpegLayout, FramesKeptWholeDequantiseEachBlockAsItsScanSaid) {
+    auto scan = [](JpegWriter& w, int id, const std::vector<int>& dcs) {
+        BitWriter bits;
+        int predictor = 0;
+        for (int dc : dcs) {
+            bits.Dc(dc - predictor).Eob();
+            predictor = dc;
+        }
+        w.Sos({{id, 0, 0}}).Data(bits);
+    };
+    auto frame = [](JpegWriter& w, int blocks, int tqGB) {
+        w.DhtIdentity(0, 0).DhtIdentity(1, 0).Sof(0xC0, 8 * blocks, 8, {{'R', 1, 1, 0}, {'G', 1, 1, tqGB}, {'B', 1, 1, tqGB}});
+    };
+    struct Case { const char* what; Bytes file; std::vector<std::array<int, 3>> rgb; };
+    std::vector<Case> cases;
+    {
+        // Table 0 redefined after the R scan, against G and B on a table of their own.
+        JpegWriter redefined, separate;
+        redefined.Soi().Dqt(0, 8);
+        frame(redefined, 2, 0);
+        scan(redefined, 'R', {10, 20});
+        redefined.Dqt(0, 16);
+        separate.Soi().Dqt(0, 8).Dqt(1, 16);
+        frame(separate, 2, 1);
+        scan(separate, 'R', {10, 20});
+        for (JpegWriter* w : {&redefined, &separate}) {
+            scan(*w, 'G', {5, -5});
+            scan(*w, 'B', {3, 4});
+            w->Eoi();
+        }
+        const std::vector<std::array<int, 3>> rgb = {{138, 138, 134}, {148, 118, 136}};
+        cases.push_back({"a DQT between the scans", redefined.bytes(), rgb});
+        cases.push_back({"a table each", separate.bytes(), rgb});
+    }
+    {
+        // R again on a coarser table: its first block decodes, the second breaks off (and is
+        // cleared), the third keeps the first scan's value on the first table.
+        JpegWriter w;
+        w.Soi().Dqt(0, 8);
+        frame(w, 3, 0);
+        scan(w, 'R', {10, 20, 30});
+        scan(w, 'G', {0, 0, 0});
+        scan(w, 'B', {0, 0, 0});
+        w.Dqt(0, 16);
+        BitWriter bits;
+        bits.Dc(7).Eob();
+        w.Sos({{'R', 0, 0}}).Data(bits).Eoi();
+        cases.push_back({"R scanned again on another table", w.bytes(), {{142, 128, 128}, {128, 128, 128}, {158, 128, 128}}});
+    }
+    {
+        JpegWriter w;
+        w.Soi().Dqt(0, 8);
+        frame(w, 2, 0);
+        scan(w, 'R', {40000, 5});
+        scan(w, 'G', {0, 0});
+        scan(w, 'B', {0, 0});
+        cases.push_back({"a DC beyond 16 bits", w.Eoi().bytes(), {{255, 128, 128}, {133, 128, 128}}});
+    }
+    for (const Case& c : cases) {
+        const Decoded d = DecodeJpeg(c.file);
+        ASSERT_EQ(d.info.m_nWidth, 8 * c.rgb.size()) << c.what;
+        for (size_t b = 0; b < c.rgb.size(); ++b) {
+            const uint8_t* px = d.At(uint32_t(8 * b + 3), 4);
+            EXPECT_EQ((std::array<int, 3>{px[2], px[1], px[0]}), c.rgb[b]) << c.what << ", block " << b;
+        }
+        ExpectSameDecoding(d, DecodeJpeg(c.file, true), c.what);
+    }
+}
+
 // The largest frames the decoder takes (four components, 2^26 pixels), baseline kept whole in
-// planes and progressive, decode in a 32-bit large-address-aware process beside the previous
-// page's bitmap and an album of 200 MB, as the viewer holds them. Blocks of one-bit codes keep the
-// files small: every sample is 128.
+// planes and progressive, each also with a DC sum that sends it to 32-bit planes, decode in a
+// 32-bit large-address-aware process beside the previous page's bitmap and an album of 200 MB, as
+// the viewer holds them. Blocks of one-bit codes keep the files small: every sample is 128.
 TEST(JpegLayout, TheLargestFramesDecodeBesideAnAlbum) {
     if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit address space holds these trivially: the 32-bit trees run this";
     const int size = 8192;
-    const Bytes oneBitCode = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    auto header = [&](uint8_t type) {
-        JpegWriter w;
-        w.Soi().Dqt(0, 8).Dht(0, 0, oneBitCode, {0x00}).Dht(1, 0, oneBitCode, {0x00});
-        w.Sof(type, size, size, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
-        w.Sos({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, type == 0xC0 ? 63 : 0);
-        return w;
+    struct Case { const char* what; Bytes file; } cases[] = {
+        {"baseline", LargestFrame(size, false, false)},
+        {"progressive", LargestFrame(size, true, false)},
+        // A DC sum beyond 16 bits: the decode runs again with 32-bit planes.
+        {"baseline, 32-bit", LargestFrame(size, false, true)},
+        {"progressive, 32-bit", LargestFrame(size, true, true)},
     };
-    const size_t blocks = size_t(size / 8) * (size / 8) * 4;
-    // Baseline: a DC difference of 0 and an EOB, one bit each; progressive: the DC scan alone.
-    const Bytes baseline = header(0xC0).Append(Bytes(blocks * 2 / 8, 0)).Eoi().bytes();
-    const Bytes progressive = header(0xC2).Append(Bytes(blocks / 8, 0)).Eoi().bytes();
-    // Progressive again, its first two DC differences 32767 each: the sum does not fit the
-    // 16-bit planes, and the decode runs again with 32-bit ones (every block is then that bright).
-    Bytes overflowing;
-    {
-        JpegWriter w;
-        w.Soi().Dqt(0, 8).Dht(0, 0, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x00, 0x0F}).Dht(1, 0, oneBitCode, {0x00});
-        w.Sof(0xC2, size, size, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
-        w.Sos({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, 0);
-        BitWriter bits;
-        // Y of MCU 0, then Cb, Cr and K (0 each), Y of MCU 1, and zero bits to a whole byte: the
-        // blocks that follow are zero bits too.
-        bits.Put(2, 2).Put(0x7FFF, 15).Put(0, 3).Put(2, 2).Put(0x7FFF, 15).Put(0, 3);
-        Bytes data = bits.Data();
-        data.resize(data.size() + blocks / 8, 0);
-        overflowing = w.Append(data).Eoi().bytes();
-    }
     std::unique_ptr<BYTE[]> album(new (std::nothrow) BYTE[200u << 20]);
     std::unique_ptr<BYTE[]> previousPage(new (std::nothrow) BYTE[size_t(size) * size * 3]);
     ASSERT_TRUE(album && previousPage) << "no room for the album and the previous page";
-    for (const Bytes* file : {&baseline, &progressive, static_cast<const Bytes*>(&overflowing)}) {
-        const char* what = file == &baseline ? "baseline" : file == &progressive ? "progressive" : "progressive, 32-bit";
-        const Decoded d = DecodeJpegWith(*file, JpegDecodeOptions(), 0x5A);
+    for (const Case& c : cases) {
+        const char* what = c.what;
+        const Decoded d = DecodeJpegWith(c.file, JpegDecodeOptions(), 0x5A);
         ASSERT_EQ(d.result, 1) << what;
         EXPECT_FALSE(d.report.m_bNoMemory) << what;
         EXPECT_TRUE(d.report.m_bWroteRows) << what;
@@ -229,5 +285,32 @@ TEST(JpegLayout, TheLargestFramesDecodeBesideAnAlbum) {
                 ASSERT_TRUE(std::equal(first, first + 3, d.At(x, y))) << what << " at " << x << "," << y;
             }
         }
+    }
+    // With the address space then all but full, the planes cannot be had: the decode says so, and
+    // writes nothing the page could show as the picture.
+    album.reset();
+    previousPage.reset();
+    for (const Case& c : {cases[0], cases[1]}) {
+        JpegImageInfo probe = {}, info = {};
+        ASSERT_TRUE(JpegReadHeader(c.file.data(), uint32_t(c.file.size()), &probe));
+        const int32_t stride = int32_t(probe.m_nWidth * 3);
+        std::unique_ptr<BYTE[]> bitmap(new (std::nothrow) BYTE[size_t(stride) * probe.m_nHeight]);
+        ASSERT_TRUE(bitmap) << c.what;
+        std::vector<std::unique_ptr<BYTE[]>> ballast;
+        ballast.reserve(1024);
+        while (ballast.size() < ballast.capacity()) {
+            BYTE* piece = new (std::nothrow) BYTE[16u << 20];
+            if (!piece) break;
+            ballast.emplace_back(piece);
+        }
+        ballast.resize(ballast.size() > 16 ? ballast.size() - 16 : 0);  // 256 MiB left, in pieces
+        JpegDecodeReport report;
+        const int32_t result = JpegDecode(c.file.data(), uint32_t(c.file.size()),
+                                          bitmap.get() + size_t(probe.m_nHeight - 1) * stride, stride, &info,
+                                          JpegDecodeOptions(), &report);
+        ballast.clear();
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_TRUE(report.m_bNoMemory) << c.what;
+        EXPECT_FALSE(report.m_bWroteRows) << c.what;
     }
 }

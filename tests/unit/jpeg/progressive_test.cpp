@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "decode_helper.h"
+#include "framework/hooks.h"
 
 namespace {
 
@@ -331,4 +332,36 @@ TEST(JpegProgressive, CoefficientsBeyond16BitsGiveThe32BitResult) {
     const Decoded d = DecodeJpeg(dc.bytes());
     for (int b = 0; b < 39; ++b) EXPECT_EQ(BlockGrey(d, b, 0), 255) << b;
     EXPECT_EQ(BlockGrey(d, 39, 0), 128);
+}
+
+TEST(JpegProgressive, AFrameOfMoreScansThanTheDecoderTakesIsRefusedBeforeItsFirstScan) {
+    // A DC scan, then first scans of band 1 (each block one end of band) up to `scans`, a DQT
+    // whose table holds the bytes of an SOS marker among them: a segment, not a scan.
+    Bytes table(65, 0x40);  // table 1, 8-bit
+    table[0] = 0x01;
+    table[7] = 0xFF;
+    table[8] = 0xDA;
+    auto picture = [&](int scans) {
+        JpegWriter w = GreyProgressive(2);
+        w.Sos({{1, 0, 0}}, 0, 0).Data(BitWriter().Symbol(0).Symbol(0));
+        for (int i = 1; i < scans; ++i) {
+            if (i == 5) w.Segment(0xDB, table);
+            w.Sos({{1, 0, 0}}, 1, 1).Data(BitWriter().Symbol(0).Symbol(0));
+        }
+        return w.Eoi().bytes();
+    };
+    const std::string tooMany = "この画像ファイルはスキャンが多すぎるため表示出来ません。";
+    for (int scans : {128, 129}) {
+        const Bytes file = picture(scans);
+        const bool refused = scans > 128;
+        const std::string what = std::to_string(scans) + " scans";
+        AfxClearRecorded();
+        EXPECT_EQ(JpegRefusesPicture(file.data(), uint32_t(file.size())), refused) << what;
+        const Decoded d = DecodeJpeg(file, false, 0xAA);
+        EXPECT_EQ(d.result, refused ? 0 : 1) << what;
+        EXPECT_EQ(d.messages, refused ? std::vector<std::string>{tooMany} : std::vector<std::string>{}) << what;
+        EXPECT_EQ(d.pixels == Bytes(d.pixels.size(), 0xAA), refused) << what;
+        ExpectSameDecoding(d, DecodeJpeg(file, true, 0xAA), what);
+    }
+    AfxClearRecorded();
 }
