@@ -44,7 +44,10 @@ bool CreatedFile::Write(const void* data, uint32_t size) {
 
 Committed CreatedFile::Commit() {
     if (!m_file.IsOpen()) return Committed::kFailed;
-    bool bWhole = !m_bFailed && m_file.Flush();
+    // A file replaced is gone once the move is done: its successor's bytes must be on the disk
+    // by then, or a power cut could leave neither. A new file risks nothing of anyone's, and
+    // restoring a large album is not held up waiting for the disk after each picture.
+    bool bWhole = !m_bFailed && (m_atPath == AtPath::kKeep || m_file.Flush());
     m_file.Close();
     Committed result = bWhole ? Move() : Committed::kFailed;
     if (result != Committed::kWritten) ::DeleteFileW(m_strTemp.GetString());
@@ -54,7 +57,7 @@ Committed CreatedFile::Commit() {
 Committed CreatedFile::Move() {
     WIN32_FIND_DATAW found = {};
     if (m_atPath == AtPath::kKeep) {
-        if (::MoveFileExW(m_strTemp.GetString(), m_strPath.GetString(), MOVEFILE_WRITE_THROUGH)) return Committed::kWritten;
+        if (::MoveFileExW(m_strTemp.GetString(), m_strPath.GetString(), 0)) return Committed::kWritten;
         return FindFileAt(m_strPath, &found) ? Committed::kTaken : Committed::kFailed;
     }
     // The file replaced lends its own name, so that a name differing in case, or a short name,

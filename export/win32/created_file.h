@@ -1,6 +1,6 @@
 // A file written whole or not at all. The bytes go to a file of their own beside the target,
-// and only when every one of them has reached the disk is that file moved to the target's name
-// in one step. A write that fails part-way (a full disk, a network folder gone) leaves the
+// and only when every one of them was written (and has reached the disk, where a file is
+// replaced) is that file moved to the target's name in one step. A write that fails part-way (a full disk, a network folder gone) leaves the
 // folder as it was: a file already at the path keeps its bytes, and no part-written file stays.
 #pragma once
 #include <windows.h>
@@ -32,8 +32,8 @@ public:
     // when the file at path is to be replaced but is read-only.
     bool Open(const CString& path, AtPath atPath);
     bool Write(const void* data, uint32_t size) override;
-    // Puts the file at its path when it was opened and every write reached the disk; in every
-    // other case the file written is removed.
+    // Puts the file at its path when it was opened and every write succeeded; in every other
+    // case the file written is removed.
     Committed Commit();
 
 private:
