@@ -315,6 +315,7 @@ private:
     struct CarriedMcu {
         int32_t m_luma[4][64];
         int32_t m_cb[64];
+        int32_t m_cr[64];  // the MCU's Cr block while it is decoded, not carried
     };
     CarriedMcu m_carry[2];  // the carried one, and room for the MCU being decoded
     int m_nCarry;
