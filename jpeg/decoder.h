@@ -26,7 +26,7 @@ constexpr uint64_t kJpegMaxPixels = uint64_t(1) << 26;
 // refinement scan visits every block of its component even where its data are a few bytes of
 // end-of-band runs: on the largest frames each costs 10 to 20 ms on one thread, so a legal script
 // of all the scans it may have (over 3,500) held the window for most of a minute, and this many
-// cost about 2 s. Encoders write a few dozen at most.
+// cost about 3 s. Encoders write a few dozen at most.
 constexpr uint32_t kJpegMaxScans = 128;
 
 struct JpegFrameComponent {
