@@ -11,6 +11,28 @@
 #include "jpeg/simd.h"
 #include "jpeg/tables.h"
 
+namespace {
+
+// The block loops keep vector values out of line: the 32-bit build realigns its stack in every
+// function that holds one (in case it must go there), which costs the block loop a register.
+// A block's 64 coefficients back to zero:
+__attribute__((noinline)) void ClearBlock(int32_t* coef) {
+    const JpegV8 zero = {};
+    for (int i = 0; i < 64; i += 8) JpegStoreV8(coef + i, zero);
+}
+
+// The first `count` blocks of `from` to `to`:
+__attribute__((noinline)) void CopyBlocks(int32_t (*to)[64], const int32_t (*from)[64], int count) {
+    std::memcpy(to, from, sizeof *to * static_cast<size_t>(count));
+}
+
+// Every sample of a block one value:
+__attribute__((noinline)) void FillBlock(int32_t* samples, int32_t value) {
+    for (int i = 0; i < 64; ++i) samples[i] = value;
+}
+
+}  // namespace
+
 // Decodes one block of the component with its tables, dequantises and transforms it into
 // `samples`. The coefficients go to m_blockCoef, which is all zero between blocks: clearing
 // only what a block set (or the block with vector stores when it set many) costs less than
@@ -30,8 +52,7 @@ bool CJpegDecoder::DecodeAndTransform(JpegScanComponent& component, int32_t* sam
     if (kEnd <= 12) {
         for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = 0;  // every coefficient set lies below kEnd
     } else {
-        const JpegV8 zero = {};
-        for (int i = 0; i < 64; i += 8) JpegStoreV8(coef + i, zero);
+        ClearBlock(coef);
     }
     return true;
 }
@@ -44,8 +65,7 @@ void CJpegDecoder::TransformBlock(const JpegScanComponent& component, const int3
         JpegInverseDctWide(coef, quant, shift, samples);
     } else if (kEnd == 1) {
         // DC only: every output of both passes equals the dequantised DC.
-        const int32_t value = quant[0] * coef[0] + shift;
-        for (int i = 0; i < 64; ++i) samples[i] = value;
+        FillBlock(samples, quant[0] * coef[0] + shift);
     } else if (kEnd <= kSparseEnd) {
         m_kernels.m_pInverseDctSparse(coef, quant, shift, samples);
     } else {
@@ -90,7 +110,7 @@ bool CJpegDecoder::DecodeColourMcu(BYTE* mcu) {
     JpegScanComponent* c = m_pScanComponents;
     int lumaDone = 0;
     while (lumaDone < c[0].m_nBlocks && DecodeAndTransform(c[0], fresh.m_luma[lumaDone])) ++lumaDone;
-    int32_t cr[64];
+    int32_t* cr = fresh.m_cr;
     const bool cbOk = DecodeAndTransform(c[1], fresh.m_cb);
     const bool crOk = DecodeAndTransform(c[2], cr);
     if (lumaDone == c[0].m_nBlocks && cbOk && crOk) {
@@ -101,7 +121,7 @@ bool CJpegDecoder::DecodeColourMcu(BYTE* mcu) {
     }
     SettleGreen();
     CarriedMcu& carried = m_carry[m_nCarry];
-    for (int b = 0; b < lumaDone; ++b) std::memcpy(carried.m_luma[b], fresh.m_luma[b], sizeof carried.m_luma[b]);
+    CopyBlocks(carried.m_luma, fresh.m_luma, lumaDone);
     if (cbOk) m_kernels.m_pStoreChromaBlock(2, fresh.m_cb, carried.m_luma, m_greenPartial, shape, mcu, m_nStride);
     if (crOk) m_kernels.m_pStoreChromaBlock(3, cr, carried.m_luma, m_greenPartial, shape, mcu, m_nStride);
     return false;
