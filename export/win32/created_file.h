@@ -1,7 +1,8 @@
 // A file written whole or not at all. The bytes go to a file of their own beside the target,
 // and only when every one of them was written (and has reached the disk, where a file is
-// replaced) is that file moved to the target's name in one step. A write that fails part-way (a full disk, a network folder gone) leaves the
-// folder as it was: a file already at the path keeps its bytes, and no part-written file stays.
+// replaced) is that file moved to the target's name in one step. A write that fails part-way
+// (a full disk, a network folder gone) leaves the folder as it was: a file already at the path
+// keeps its bytes, and no part-written file stays.
 #pragma once
 #include <windows.h>
 
@@ -28,8 +29,9 @@ public:
     CreatedFile(const CreatedFile&) = delete;
     CreatedFile& operator=(const CreatedFile&) = delete;
 
-    // Starts the file for path, in path's folder. False when nothing can be written there, or
-    // when the file at path is to be replaced but is read-only.
+    // Starts the file for path, in path's folder. False when nothing can be written there (a
+    // folder path of more than 246 characters leaves no room for the temporary name), or when
+    // the file at path is to be replaced but is read-only.
     bool Open(const CString& path, AtPath atPath);
     bool Write(const void* data, uint32_t size) override;
     // Puts the file at its path when it was opened and every write succeeded; in every other
