@@ -345,7 +345,8 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
         checkedBits = pos;  // true blocks, decoded in order from the start
         if (m_options.m_pSplitWork) m_options.m_pSplitWork->m_nDecodedBits += checked == kFailed ? reached : pos;
         if (checked == kFailed || checked == kNoMemory) {
-            if (m_options.m_pSplitWork) m_options.m_pSplitWork->m_nTrueBits += checkedBits;
+            // The walk decodes the failing block as far as this did before it fails there too.
+            if (m_options.m_pSplitWork) m_options.m_pSplitWork->m_nTrueBits += checked == kFailed ? reached : checkedBits;
             return false;
         }
     }

@@ -26,7 +26,7 @@ constexpr uint64_t kJpegMaxPixels = uint64_t(1) << 26;
 // refinement scan visits every block of its component even where its data are a few bytes of
 // end-of-band runs: on the largest frames each costs 10 to 20 ms on one thread, so a legal script
 // of all the scans it may have (over 3,500) held the window for most of a minute, and this many
-// cost about 2 s. Encoders write a few dozen at most.
+// cost about 3 s. Encoders write a few dozen at most.
 constexpr uint32_t kJpegMaxScans = 128;
 
 struct JpegFrameComponent {
@@ -64,6 +64,9 @@ struct JpegPlanes {
     bool m_bOverflow;  // a value or a table 16-bit planes cannot hold: the scans stopped
     uint32_t m_nRowBlocks[4];
     uint32_t m_nMcusPerRow, m_nMcuRows;
+    // MCU rows of plane i a scan may have written: the rows from there on hold nothing and are
+    // not read, so that their pages are never touched.
+    uint32_t m_nRowsReached[4];
     // Baseline frames kept whole store each block in natural order: in 16 bits as the scan
     // decoded it, dequantised at output with the table that scan used (m_quant: a DQT may redefine
     // the table for later scans); in 32 bits already dequantised. Progressive frames keep the
@@ -91,6 +94,7 @@ struct JpegProgressive {
     uint32_t m_nSyncAt = UINT32_MAX;
     JpegScanPipeline* m_pPipeline = nullptr;
     uint32_t m_nScan = 0;
+    uint32_t m_nStep = 0;  // the scan's last step begun
 };
 
 class CJpegDecoder {
@@ -242,6 +246,10 @@ private:
     // Makes the planes of the current scan's components (false, and no planes, without memory).
     bool MakeScanPlanes();
     bool MakePlane(int i);
+    // Whether MCU row `row` of plane i may hold a coefficient (the plane made, a scan reached it).
+    bool PlaneRowHeld(int i, uint32_t row) const {
+        return m_planes.m_pBlocks[i] && row < m_planes.m_nRowsReached[i];
+    }
     void FreePlanes();
     // A baseline scan of a frame kept whole: its components' planes and tables.
     bool StartPlaneScan();

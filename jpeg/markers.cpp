@@ -355,6 +355,7 @@ bool CJpegDecoder::StartPlaneScan() {
     for (uint32_t i = 0; i < m_nScanComponents; ++i) {
         const JpegScanComponent& c = m_pScanComponents[i];
         const int plane = c.m_nIndex - 1;
+        m_planes.m_nRowsReached[plane] = m_planes.m_nMcuRows;  // the output stops at m_nRowsDecoded
         if (c.m_bWideQuant) m_planes.m_bWide[plane] = true;
         if (!m_planes.m_bNarrow) continue;
         const int32_t* quant = m_quant[c.m_nTq];

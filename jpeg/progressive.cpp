@@ -78,6 +78,7 @@ void CJpegDecoder::ClearPlanes() {
         std::free(plane);
         plane = nullptr;
     }
+    for (uint32_t& rows : m_planes.m_nRowsReached) rows = 0;
 }
 
 bool CJpegDecoder::PlanesHoldACoefficient() const {
@@ -85,7 +86,8 @@ bool CJpegDecoder::PlanesHoldACoefficient() const {
     for (int i = 0; i < PlaneCount(); ++i) {
         const BYTE* plane = static_cast<const BYTE*>(m_planes.m_pBlocks[i]);
         if (!plane) continue;
-        const size_t bytes = PlaneBlocks(i) * 64 * coefBytes;  // a multiple of 8
+        const uint32_t v = i < m_nComponents ? m_pFrameComponents[i].m_nV : 1;
+        const size_t bytes = size_t(m_planes.m_nRowsReached[i]) * v * m_planes.m_nRowBlocks[i] * 64 * coefBytes;
         for (size_t at = 0; at < bytes; at += 8) {
             uint64_t word;
             std::memcpy(&word, plane + at, sizeof word);
@@ -163,7 +165,19 @@ bool CJpegDecoder::DecodeProgressiveScan(JpegProgressive& p) {
         p.m_bStatus = false;
         return false;
     }
-    return m_planes.m_bNarrow ? RunProgressiveScan<int16_t>(p) : RunProgressiveScan<int32_t>(p);
+    p.m_nStep = 0;
+    const bool ok = m_planes.m_bNarrow ? RunProgressiveScan<int16_t>(p) : RunProgressiveScan<int32_t>(p);
+    // The MCU rows up to the scan's last step: its unit rows are MCU rows, or a lone component's
+    // block rows.
+    const uint32_t unitRow = p.m_nStep / m_nMcusPerRow;
+    for (uint32_t i = 0; i < m_nScanComponents; ++i) {
+        const int plane = m_pScanComponents[i].m_nIndex - 1;
+        const uint32_t rows = m_nScanComponents == 1 ? unitRow / m_pFrameComponents[plane].m_nV + 1 : unitRow + 1;
+        if (rows > m_planes.m_nRowsReached[plane]) {
+            m_planes.m_nRowsReached[plane] = rows < m_planes.m_nMcuRows ? rows : m_planes.m_nMcuRows;
+        }
+    }
+    return ok;
 }
 
 // From the end of a scan's data to the next SOS: the segments between scans take effect (a

@@ -384,6 +384,9 @@ bool CJpegDecoder::TryScansAtOnce(JpegProgressive& p) {
         ClearPlanes();
         return false;
     }
+    for (int i = 0; i < PlaneCount(); ++i) {
+        if (named & (1u << i)) m_planes.m_nRowsReached[i] = m_planes.m_nMcuRows;
+    }
     // Where the one-thread walk ends: on EOI, with the segments on the way taken.
     std::memcpy(m_quant, walker.m_quant, sizeof m_quant);
     m_nRestartInterval = walker.m_nRestartInterval;

@@ -64,6 +64,7 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
     uint32_t mcuRow = 0, mcuColumn = 0;  // of MCU t, counted along
     for (uint32_t t = 0; t < m_nTotalMcus; ++t, mcuColumn = mcuColumn + 1 < m_nMcusPerRow ? mcuColumn + 1 : 0,
                   mcuRow += mcuColumn == 0 ? 1 : 0) {
+        p.m_nStep = t;
         if (t == p.m_nSyncAt && !SyncScan(p, t)) return false;
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         for (uint32_t i = 0; i < m_nScanComponents; ++i) {
@@ -93,6 +94,7 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
     uint32_t mcuRow = 0, mcuColumn = 0;  // of MCU t, counted along
     for (uint32_t t = 0; t < m_nTotalMcus; ++t, mcuColumn = mcuColumn + 1 < m_nMcusPerRow ? mcuColumn + 1 : 0,
                   mcuRow += mcuColumn == 0 ? 1 : 0) {
+        p.m_nStep = t;
         if (t == p.m_nSyncAt && !SyncScan(p, t)) return false;
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         for (uint32_t i = 0; i < m_nScanComponents; ++i) {
@@ -120,6 +122,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
     JpegBitReader bits = LoadBits();
     bool aborted = false;
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
+        p.m_nStep = t;
         if (t == p.m_nSyncAt && !SyncScan(p, t)) return false;
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         if (p.m_nEobRun > 0) {
@@ -231,6 +234,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
         return zeros;
     };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
+        p.m_nStep = t;
         if (t == p.m_nSyncAt && !SyncScan(p, t)) return false;
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         block = AcBlock<Coef>(t);
@@ -322,6 +326,7 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
         return true;
     };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
+        p.m_nStep = t;
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         Coef* block = AcBlock<Coef>(t);
         int k = start;

@@ -83,7 +83,7 @@ void CJpegDecoder::ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* 
     int32_t* const chroma[2] = {samples + size_t(h) * v * kMcusPerPiece * 64,
                                 samples + size_t(h * v + 1) * kMcusPerPiece * 64};
     const int shape = h * v == 1 ? 0 : h * v == 2 ? 1 : 2;
-    const Coef zero[64] = {};  // the blocks of a plane no scan made
+    const Coef zero[64] = {};  // the blocks of a row no scan reached
     const int32_t* quant[3] = {};
     bool wide[3] = {};
     for (int c = 0; c < m_nComponents; ++c) {
@@ -96,7 +96,7 @@ void CJpegDecoder::ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* 
             const uint32_t count = perRow - first < kMcusPerPiece ? perRow - first : kMcusPerPiece;
             // Luminance: v block rows of h x count blocks, as a plane row holds them.
             for (uint32_t y = 0; y < v; ++y) {
-                const Coef* plane = m_planes.Blocks<Coef>(0);
+                const Coef* plane = PlaneRowHeld(0, row) ? m_planes.Blocks<Coef>(0) : nullptr;
                 const Coef* coef = plane ? plane + ((size_t(row) * v + y) * m_planes.m_nRowBlocks[0] + size_t(first) * h) * 64 : zero;
                 const size_t step = plane ? 64 : 0;
                 int32_t* out = luma + size_t(y) * h * count * 64;
@@ -105,7 +105,7 @@ void CJpegDecoder::ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* 
                 }
             }
             for (int c = 1; c < m_nComponents; ++c) {
-                const Coef* plane = m_planes.Blocks<Coef>(c);
+                const Coef* plane = PlaneRowHeld(c, row) ? m_planes.Blocks<Coef>(c) : nullptr;
                 const Coef* coef = plane ? plane + (size_t(row) * perRow + first) * 64 : zero;
                 const size_t step = plane ? 64 : 0;
                 for (size_t b = 0; b < count; ++b) TransformZigzagBlock(m_kernels, coef + b * step, quant[c], wide[c], 0, chroma[c - 1] + b * 64);

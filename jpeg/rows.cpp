@@ -30,8 +30,8 @@ void CJpegDecoder::TransformRow(int component, uint32_t mcuRow, BYTE* samples, s
     const int32_t* quant = natural ? (quantised ? m_planes.m_quant[component] : kUnitQuant) : m_quant[c.m_nTq];
     const bool wide = natural ? m_planes.m_bWide[component] : JpegIsWideQuant(quant);
     const uint32_t rowBlocks = m_planes.m_nRowBlocks[component];
-    const Coef zero[64] = {};  // the blocks of a plane no scan made
-    const Coef* plane = m_planes.Blocks<Coef>(component);
+    const Coef zero[64] = {};  // the blocks of a row no scan reached
+    const Coef* plane = PlaneRowHeld(component, mcuRow) ? m_planes.Blocks<Coef>(component) : nullptr;
     for (uint32_t v = 0; v < c.m_nV; ++v) {
         const Coef* coef = plane ? plane + (static_cast<size_t>(mcuRow) * c.m_nV + v) * rowBlocks * 64 : zero;
         for (uint32_t bx = 0; bx < rowBlocks; ++bx, coef += plane ? 64 : 0) {

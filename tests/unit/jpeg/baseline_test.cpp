@@ -187,7 +187,7 @@ TEST(JpegBaseline, PiecesOfAScanDecodedApartGiveTheWalksPicture) {
 
 TEST(JpegBaseline, CostlyScansDecodeOnEveryCoreAsOnOne) {
     // Scans whose guesses at a block start fail late or never meet the true blocks, data damaged
-    // at its first bit, and a flood of stuffed bytes: on every core, in the default pieces and in
+    // at its first bit or inside its first block, and a flood of stuffed bytes: on every core, in the default pieces and in
     // the smallest, the decoding is the one-thread reference's, for work bounded by the walk's.
     struct Case {
         const char* what;
@@ -198,6 +198,14 @@ TEST(JpegBaseline, CostlyScansDecodeOnEveryCoreAsOnOne) {
         {"one 16-bit code per table", LongCodesPicture(512, 512, false), 1},
         {"one 16-bit code per table, damaged at the first bit", LongCodesPicture(512, 512, true), 0},
         {"FF 00 x 1 M", StuffedFloodPicture(1024, 1024, size_t(1) << 20), 0},
+        // Its first DC decodes, then no AC code matches: the walk too decodes those bits.
+        {"a first block that breaks off in its codes", [] {
+             JpegWriter w;
+             w.GreyHeader(0xC0, 512, 512, 8);
+             Bytes data = BitWriter().Dc(5).Put(0xFF, 8).Data();
+             data.resize(data.size() + 65536, 0);
+             return w.Sos({{1, 0, 0}}).Append(data).Eoi().bytes();
+         }(), 0},
     };
     for (const Case& c : cases) {
         const Decoded reference = DecodeJpeg(c.file, true);
