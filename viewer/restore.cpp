@@ -18,7 +18,7 @@ namespace {
 // Restores one picture as folder + name + "." + format, asking first when a file of other bytes
 // is there (bForAll: the answers for all remaining files are offered too). False when the file
 // could not be made: the name from the album is no plain file name inside the folder, the path is
-// too long for the system, or creating or writing failed (a partial file is removed). *pPath gets
+// too long for the system, or writing failed (a file that was there stays as it was). *pPath gets
 // the file's path as the person finds it, for the message.
 bool RestoreEntry(CRestoreRun& run, bool bForAll, const CString& folder, const CString& name, const AlbumEntry& entry,
                   CString* pPath) {
@@ -26,29 +26,44 @@ bool RestoreEntry(CRestoreRun& run, bool bForAll, const CString& folder, const C
     *pPath = folder + name + suffix;
     CString path;
     if (!JoinExportPath(folder, name, suffix, path)) return false;
-    CString nameOnDisk;
-    ExistingFile existing = CompareExistingFile(path, entry.data, entry.size, &nameOnDisk);
-    *pPath = folder + nameOnDisk;
-    switch (run.Decide(existing)) {
-    case CRestoreRun::Step::kKeep:
-        run.Kept(nameOnDisk);
-        return true;
-    case CRestoreRun::Step::kLeave:
-        run.Left(nameOnDisk);
-        return true;
-    case CRestoreRun::Step::kAsk:
-        if (!run.Answer(CReplaceFileDlg(*pPath, bForAll).Ask())) {
+    // A file that comes to the path between the look and the write (another viewer restoring the
+    // same album, say) is looked at once more, as if it had been there: the same bytes count as
+    // restored, other bytes are the person's to decide about.
+    for (int nLook = 0; nLook < 2; ++nLook) {
+        CString nameOnDisk;
+        ExistingFile existing = CompareExistingFile(path, entry.data, entry.size, &nameOnDisk);
+        *pPath = folder + nameOnDisk;
+        AtPath atPath = AtPath::kReplace;
+        switch (run.Decide(existing)) {
+        case CRestoreRun::Step::kKeep:
+            run.Kept(nameOnDisk);
+            return true;
+        case CRestoreRun::Step::kLeave:
             run.Left(nameOnDisk);
             return true;
+        case CRestoreRun::Step::kAsk:
+            if (!run.Answer(CReplaceFileDlg(*pPath, bForAll).Ask())) {
+                run.Left(nameOnDisk);
+                return true;
+            }
+            break;
+        case CRestoreRun::Step::kWrite:
+            atPath = AtPath::kKeep;
+            break;
+        case CRestoreRun::Step::kReplace:
+            break;
         }
-        break;
-    case CRestoreRun::Step::kWrite:
-    case CRestoreRun::Step::kReplace:
-        break;
+        switch (WriteNewFile(path, entry.data, entry.size, atPath)) {
+        case Committed::kWritten:
+            run.Written(nameOnDisk);
+            return true;
+        case Committed::kFailed:
+            return false;
+        case Committed::kTaken:
+            break;
+        }
     }
-    if (!WriteNewFile(path, entry.data, entry.size)) return false;
-    run.Written(nameOnDisk);
-    return true;
+    return false;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ CString CAlbumViewerDlg::MakeWallpaperFile() {
     if (!GetExecutableFolder(folder) || !JoinExportPath(folder, m_strName, WallpaperSuffix(), path)) return CString();
     if (std::strcmp(pEntry->format, "BMP") == 0) {
         // The embedded file as it is, whatever its compression.
-        return WriteNewFile(path, pEntry->data, pEntry->size) ? path : CString();
+        return WriteNewFile(path, pEntry->data, pEntry->size, AtPath::kReplace) == Committed::kWritten ? path : CString();
     }
     if (std::strcmp(pEntry->format, "JPG") == 0) return WriteDisplayBmp(path) ? path : CString();
     return CString();
@@ -61,15 +61,16 @@ BOOL CAlbumViewerDlg::WriteDisplayBmp(const CString& path) {
         return FALSE;
     }
     CreatedFile file;
-    if (!file.Open(path)) {
+    // The wallpaper file is the viewer's own: an earlier one is replaced.
+    if (!file.Open(path, AtPath::kReplace)) {
         AfxMessageBox(path + L"を\n出力ﾌｧｲﾙとして開くことが出来ません。", MB_OK);
         return FALSE;
     }
-    // A write that fails part-way leaves no file behind.
+    // A write that fails part-way leaves the earlier file, which the desktop may still show.
     return ::WriteDisplayBmp(m_bmi, static_cast<const BYTE*>(m_pBits), static_cast<uint32_t>(display.bmWidthBytes),
                              static_cast<uint32_t>(display.bmHeight), m_imageInfo.m_nWidth, m_imageInfo.m_nHeight,
                              file) &&
-           file.Commit();
+           file.Commit() == Committed::kWritten;
 }
 
 void CAlbumViewerDlg::SetWallpaper(UINT nID, const CString& path) {

@@ -23,14 +23,18 @@ bool HoldsExactly(CFile& file, const BYTE* data, uint32_t size) {
 
 }  // namespace
 
+bool FindFileAt(const CString& path, WIN32_FIND_DATAW* pFound) {
+    HANDLE hFind = ::FindFirstFileW(path.GetString(), pFound);
+    if (hFind == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(hFind);
+    return !(pFound->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 ExistingFile CompareExistingFile(const CString& path, const BYTE* data, uint32_t size, CString* pNameOnDisk) {
     const std::u16string& s = path.Str();
     *pNameOnDisk = CString(s.substr(s.rfind(u'\\') + 1));
     WIN32_FIND_DATAW found = {};
-    HANDLE hFind = ::FindFirstFileW(path.GetString(), &found);
-    if (hFind == INVALID_HANDLE_VALUE) return ExistingFile::kNone;
-    ::FindClose(hFind);
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return ExistingFile::kNone;
+    if (!FindFileAt(path, &found)) return ExistingFile::kNone;
     *pNameOnDisk = CString(found.cFileName);
     if (found.nFileSizeHigh != 0 || found.nFileSizeLow != size) return ExistingFile::kOtherBytes;
     // A file that cannot be read cannot be shown to be the same.

@@ -23,6 +23,8 @@ UINT CFile::Read(void* pBuffer, UINT nCount) {
     return dwRead;
 }
 
+BOOL CFile::Flush() { return ::FlushFileBuffers(m_hFile); }
+
 void CFile::Close() {
     if (!IsOpen()) return;
     ::CloseHandle(m_hFile);

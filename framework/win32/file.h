@@ -28,6 +28,9 @@ public:
     BOOL Write(const void* pBuffer, UINT nCount);
     // Reads up to nCount bytes; returns how many were read.
     UINT Read(void* pBuffer, UINT nCount);
+    // Precondition: a file open for writing. TRUE when every byte written has reached the disk
+    // (a network folder may report a lost write only here).
+    BOOL Flush();
     void Close();
     BOOL IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
 

@@ -21,9 +21,9 @@ std::wstring StoppedAt(const std::wstring& path, const std::wstring& before) {
 }
 
 // Restores and returns the message shown; the command is posted, as its message box is modal.
-std::wstring Restore(const CViewer& viewer, UINT nCommand) {
+std::wstring Restore(const CViewer& viewer, UINT nCommand, DWORD ms = 10000) {
     viewer.Post(WM_COMMAND, nCommand, 0);
-    return TakeViewerMessage(viewer);
+    return TakeViewerMessage(viewer, ms);
 }
 
 // The question about a file of the person's, once it is open: its text, and whether the answers
@@ -151,8 +151,9 @@ TEST(Restore, AThousandPicturesWithCommasInTheirNumbers) {
     ASSERT_FALSE(exe.empty());
     CViewer viewer;
     ASSERT_TRUE(viewer.Start(exe));
-    // The message names the first files and counts the others.
-    EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL),
+    // The message names the first files and counts the others. (Wine looks through the whole
+    // folder for each name it does not find: a thousand files take seconds on a busy machine.)
+    EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL, 30000),
               Success(folder, L"作成したファイル（1,000個）：旅行00001.JPG、旅行00002.JPG、旅行00003.JPG、旅行00004.JPG、"
                               L"旅行00005.JPG ほか995個"));
     EXPECT_EQ(ReadFileBytes(folder + L"\\旅行00005.JPG"), jpeg.bytes);
@@ -307,17 +308,20 @@ TEST(Restore, HostileNamesWriteNothing) {
 }
 
 // Restoring all files stops at the first that cannot be made and says which, and how many were
-// written; the ones before stay.
+// written; the ones before stay, the one that failed is as it was, and nothing half-made is left.
 TEST(Restore, AllFilesStopsAtTheFirstThatCannotBeMade) {
     struct Case {
         const char* what;
         std::vector<std::string> names;
         const wchar_t* folderInTheWay;  // a folder of the file's name
+        bool bOpenElsewhere;            // b.BMP is the person's, open in another program, and replaced
     };
-    const Case cases[] = {{"a name that is refused", {"a", "..\\b", "c"}, nullptr},
-                          {"a folder of the file's name", {"a", "b", "c"}, L"b.BMP"}};
+    const Case cases[] = {{"a name that is refused", {"a", "..\\b", "c"}, nullptr, false},
+                          {"a folder of the file's name", {"a", "b", "c"}, L"b.BMP", false},
+                          {"the person's file open in another program", {"a", "b", "c"}, nullptr, true}};
     std::vector<TestPicture> pictures = {MakeBmp(L"a.bmp", 40, 30, 1), MakeBmp(L"b.bmp", 40, 30, 2),
                                          MakeBmp(L"c.bmp", 40, 30, 3)};
+    const std::vector<BYTE> persons = {'m', 'i', 'n', 'e'};
     int nCase = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,12 +333,32 @@ TEST(Restore, AllFilesStopsAtTheFirstThatCannotBeMade) {
         if (c.folderInTheWay) {
             ASSERT_TRUE(::CreateDirectoryW((folder + L"\\" + c.folderInTheWay).c_str(), nullptr));
         }
+        const std::wstring b = folder + L"\\b.BMP";
+        HANDLE hOther = INVALID_HANDLE_VALUE;
+        if (c.bOpenElsewhere) {
+            ASSERT_TRUE(WriteFileBytes(b, persons));
+            hOther = ::CreateFileW(b.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+        }
         CViewer viewer;
         ASSERT_TRUE(viewer.Start(exe));
-        EXPECT_EQ(Restore(viewer, IDM_RESTORE_ALL),
+        viewer.Post(WM_COMMAND, IDM_RESTORE_ALL, 0);
+        if (c.bOpenElsewhere) {
+            Question q = WaitForQuestion(viewer);
+            ASSERT_NE(q.hDlg, nullptr);
+            EXPECT_EQ(q.text, QuestionAbout(b));
+            Give(q, {"a click on replace", IDC_REPLACE, 0});
+        }
+        EXPECT_EQ(TakeViewerMessage(viewer),
                   StoppedAt(folder + L"\\" + Utf16(c.names[1]) + L".BMP", L"作成したファイル（1個）：a.BMP\n残りの1個は作成していません。"));
+        if (hOther != INVALID_HANDLE_VALUE) ::CloseHandle(hOther);
         EXPECT_EQ(ReadFileBytes(folder + L"\\a.BMP"), pictures[0].bytes);
-        EXPECT_FALSE(FileExists(folder + L"\\c.BMP"));
+        if (c.bOpenElsewhere) {
+            EXPECT_EQ(ReadFileBytes(b), persons);
+        }
+        std::vector<std::wstring> files = {L"a.BMP", L"album.exe"};  // folders are not listed
+        if (c.bOpenElsewhere) files.push_back(L"b.BMP");
+        EXPECT_EQ(FilesIn(folder), files);
         EXPECT_TRUE(viewer.Running());
     }
 }

@@ -126,7 +126,8 @@ TEST(Wallpaper, BmpEntryIsCopiedAndLargePicturesGoNegative) {
     EXPECT_EQ(ReadFileBytes(folder + L"\\top-down.BMP"), pictures[3].bytes);  // still stored top row first
 }
 
-// No file and no setting changed: names that must not become paths.
+// No file and no setting changed: names that must not become paths, and an earlier wallpaper
+// file that another program holds open (it keeps its bytes, and nothing half-made is left).
 TEST(Wallpaper, FailuresChangeNothing) {
     std::wstring folder = TestDir();
     std::wstring parent = folder.substr(0, folder.find_last_of(L'\\'));
@@ -136,18 +137,28 @@ TEST(Wallpaper, FailuresChangeNothing) {
         const char* what;
         std::vector<std::string> names;  // the shown picture is the last
         std::vector<TestPicture> pictures;
+        bool bEarlierOpen = false;  // an earlier a.BMP, open in another program
     };
     const Case cases[] = {
         {"..\\x", {"..\\x"}, {bmp}},
         {"C:x", {"C:x"}, {bmp}},
         {"CON", {"CON"}, {bmp}},
         {"a/b", {"a/b"}, {bmp}},
+        {"the earlier file open elsewhere", {"a"}, {bmp}, true},
     };
+    const std::vector<BYTE> earlier = MakeBmp(L"earlier.bmp", 20, 10, 2).bytes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::wstring exe = PackAlbumAlone(folder, c.pictures, {L"--advance", L"0"}, ViewerExe());
         ASSERT_FALSE(exe.empty());
         ASSERT_TRUE(ReplacePictureBlock(exe, c.names, c.pictures));
+        const std::wstring path = folder + L"\\a.BMP";
+        HANDLE hOther = INVALID_HANDLE_VALUE;
+        if (c.bEarlierOpen) {
+            ASSERT_TRUE(WriteFileBytes(path, earlier));
+            hOther = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+        }
         std::vector<std::wstring> before = FilesIn(folder);
         CViewer viewer;
         ASSERT_TRUE(viewer.Start(exe));
@@ -158,6 +169,11 @@ TEST(Wallpaper, FailuresChangeNothing) {
         EXPECT_EQ(DesktopValues(), (Texts(4, L"untouched")));
         EXPECT_EQ(DesktopValue(L"Wallpaper"), L"untouched");
         EXPECT_EQ(FilesIn(folder), before);
+        if (hOther != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(hOther);
+            EXPECT_EQ(ReadFileBytes(path), earlier);
+            ::DeleteFileW(path.c_str());
+        }
     }
     EXPECT_EQ(FilesIn(parent), parentBefore);
     EXPECT_FALSE(FileExists(L"C:\\x.BMP"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,35 @@ std::vector<BYTE> ReadWholeFile(const CString& path) {
     return bytes;
 }
 
-bool Exists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+// The names in folder (which ends in a backslash), sorted.
+std::vector<std::wstring> FilesIn(const CString& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(folder + L"*", &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An empty folder of its own for one test, under the test files.
+CString EmptyFolder(const CString& parent, const wchar_t* name) {
+    CString folder = parent + name + L"\\";
+    CreateDirectoryW(folder, nullptr);
+    for (const std::wstring& left : FilesIn(folder)) {  // by an earlier run
+        SetFileAttributesW(folder + left.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(folder + left.c_str());
+    }
+    return folder;
+}
+
+Committed Write(const CString& path, const std::vector<BYTE>& bytes, AtPath atPath) {
+    return WriteNewFile(path, bytes.data(), static_cast<uint32_t>(bytes.size()), atPath);
+}
 
 CString QueryDesktopText(const wchar_t* name) {
     wchar_t buffer[512] = {};
@@ -60,14 +89,60 @@ TEST_F(ExportFiles, ExecutableFolderHoldsTheRunningProgram) {
     EXPECT_EQ(std::wstring(self).rfind(folder.GetString(), 0), 0u);
 }
 
-TEST_F(ExportFiles, NewFileReplacesAnOldOneWithExactlyItsBytes) {
-    CString path = m_folder + L"旅行03.JPG";
+// The file comes to its path whole, and nothing else stays in the folder; a file already there
+// is replaced only when that was asked for, and keeps its own name.
+TEST_F(ExportFiles, NewFileIsMovedInWhole) {
+    CString folder = EmptyFolder(m_folder, L"whole");
+    CString path = folder + L"旅行03.JPG";
     std::vector<BYTE> first(5000, 0xAB), second = {0xFF, 0xD8, 0x00, 0x5C, 0xFF, 0xD9};
-    ASSERT_TRUE(WriteNewFile(path, first.data(), static_cast<uint32_t>(first.size())));
-    ASSERT_TRUE(WriteNewFile(path, second.data(), static_cast<uint32_t>(second.size())));
+    EXPECT_EQ(Write(path, first, AtPath::kKeep), Committed::kWritten);
+    EXPECT_EQ(ReadWholeFile(path), first);
+    // Where nothing was, a file that is there by the time of the move stays.
+    EXPECT_EQ(Write(path, second, AtPath::kKeep), Committed::kTaken);
+    EXPECT_EQ(ReadWholeFile(path), first);
+    EXPECT_EQ(Write(folder + L"旅行03.jpg", second, AtPath::kReplace), Committed::kWritten);
     EXPECT_EQ(ReadWholeFile(path), second);
-    EXPECT_TRUE(DeleteFileW(path));
-    EXPECT_FALSE(WriteNewFile(m_folder + L"no such folder\\a.JPG", second.data(), 6));
+    EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"旅行03.JPG"});
+    EXPECT_EQ(Write(m_folder + L"no such folder\\a.JPG", second, AtPath::kReplace), Committed::kFailed);
+}
+
+// Replacing fails in ways a person meets: their file is open in another program, or marked
+// read-only, or a folder has its name (for a full disk see ExportFilesOnAFullDisk). Their file
+// keeps its bytes, and no part of the new one is left.
+TEST_F(ExportFiles, FailedReplaceLeavesTheFileAsItWas) {
+    const std::vector<BYTE> persons = {'m', 'i', 'n', 'e'}, bytes(70000, 0x5C);
+    enum Obstacle { kOpenElsewhere, kReadOnly, kFolder };
+    const struct {
+        const char* what;
+        Obstacle obstacle;
+    } cases[] = {{"open in another program", kOpenElsewhere}, {"read-only", kReadOnly}, {"a folder", kFolder}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CString folder = EmptyFolder(m_folder, L"failed replace");
+        CString path = folder + L"beach.jpg";
+        RemoveDirectoryW(path);
+        HANDLE other = INVALID_HANDLE_VALUE;
+        if (c.obstacle == kFolder) {
+            ASSERT_TRUE(CreateDirectoryW(path, nullptr));
+        } else {
+            ASSERT_EQ(Write(path, persons, AtPath::kKeep), Committed::kWritten);
+        }
+        if (c.obstacle == kOpenElsewhere) {
+            other = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        }
+        if (c.obstacle == kReadOnly) {
+            ASSERT_TRUE(SetFileAttributesW(path, FILE_ATTRIBUTE_READONLY));
+        }
+        EXPECT_EQ(Write(folder + L"BEACH.JPG", bytes, AtPath::kReplace), Committed::kFailed);
+        if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+        if (c.obstacle != kFolder) {
+            EXPECT_EQ(ReadWholeFile(path), persons);
+        }
+        EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"beach.jpg"});
+        SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+        RemoveDirectoryW(path);
+    }
 }
 
 // Restoring looks at what lies where it would write, as the system finds it: case ignored.
@@ -97,7 +172,7 @@ TEST_F(ExportFiles, ExistingFileComparedWithTheBytesToRestore) {
         DeleteFileW(folder + L"small.jpg");  // left by an earlier run
         RemoveDirectoryW(folder + L"small.JPG");
         if (c.bFile) {
-            ASSERT_TRUE(WriteNewFile(folder + L"small.jpg", c.onDisk.data(), static_cast<uint32_t>(c.onDisk.size())));
+            ASSERT_EQ(Write(folder + L"small.jpg", c.onDisk, AtPath::kReplace), Committed::kWritten);
         }
         if (c.bFolder) {
             ASSERT_TRUE(CreateDirectoryW(folder + L"small.JPG", nullptr));
@@ -112,19 +187,51 @@ TEST_F(ExportFiles, ExistingFileComparedWithTheBytesToRestore) {
     }
 }
 
-TEST_F(ExportFiles, FileNotCommittedIsRemoved) {
-    CString path = m_folder + L"partial.BMP";
+// Until the commit the file at the path is untouched; a file never committed leaves nothing.
+TEST_F(ExportFiles, FileNotCommittedLeavesNothing) {
+    CString folder = EmptyFolder(m_folder, L"not committed");
+    CString path = folder + L"partial.BMP";
+    const std::vector<BYTE> earlier = {'B', 'M', 0};
+    ASSERT_EQ(Write(path, earlier, AtPath::kKeep), Committed::kWritten);
     {
         CreatedFile file;
-        ASSERT_TRUE(file.Open(path));
-        const BYTE bytes[] = {'B', 'M'};
+        ASSERT_TRUE(file.Open(path, AtPath::kReplace));
+        const BYTE bytes[] = {'B', 'M', 1, 2};
         ASSERT_TRUE(file.Write(bytes, sizeof bytes));
-        // Another opener is shut out while the file is written.
-        HANDLE other = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        EXPECT_EQ(other, INVALID_HANDLE_VALUE);
-        if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+        EXPECT_EQ(ReadWholeFile(path), earlier);
+        EXPECT_EQ(FilesIn(folder).size(), 2u);  // and the one being written
     }
-    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(ReadWholeFile(path), earlier);
+    EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"partial.BMP"});
+}
+
+// A disk that fills while the file is written, made real by a limit on the size of every file
+// this process writes (the test of that name in tests/unit/export runs it so). A write fails
+// part-way as it would on a full disk or an exhausted quota: the earlier file stays, and the
+// part written is removed.
+TEST(ExportFilesOnAFullDisk, PartWrittenFileLeavesTheEarlierOne) {
+    char limit[32] = {};
+    if (!GetEnvironmentVariableA("ALBUM_FILE_SIZE_LIMIT", limit, sizeof limit)) {
+        GTEST_SKIP() << "runs only under a file size limit: ctest's test_export_win32_full_disk";
+    }
+    const uint32_t nLimit = static_cast<uint32_t>(std::stoul(limit));
+    CString folder;
+    ASSERT_TRUE(GetExecutableFolder(folder));
+    folder = EmptyFolder(folder + L"export_test_files\\", L"full disk");
+    CString path = folder + L"壁紙.BMP";
+    const std::vector<BYTE> earlier(1000, 'e');
+    ASSERT_EQ(Write(path, earlier, AtPath::kKeep), Committed::kWritten);
+    // Rows of a large picture, as the wallpaper's writer sends them.
+    CreatedFile file;
+    ASSERT_TRUE(file.Open(path, AtPath::kReplace));
+    const std::vector<BYTE> row(3 * 1024, 0x7F);
+    uint32_t nWritten = 0;
+    while (nWritten < 4 * nLimit && file.Write(row.data(), static_cast<uint32_t>(row.size()))) nWritten += row.size();
+    EXPECT_LE(nWritten, nLimit) << "no write was refused";
+    EXPECT_GT(nWritten, 0u);
+    EXPECT_EQ(file.Commit(), Committed::kFailed);
+    EXPECT_EQ(ReadWholeFile(path), earlier);
+    EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"壁紙.BMP"});
 }
 
 // A 2 x 2 true-colour BMP the system can load as wallpaper.
@@ -144,7 +251,7 @@ std::vector<BYTE> TinyBmp() {
 TEST_F(ExportFiles, WallpaperRecordsItsPlacementAndLoadsTheFile) {
     CString path = m_folder + L"壁紙.BMP";
     std::vector<BYTE> bmp = TinyBmp();
-    ASSERT_TRUE(WriteNewFile(path, bmp.data(), static_cast<uint32_t>(bmp.size())));
+    ASSERT_EQ(Write(path, bmp, AtPath::kReplace), Committed::kWritten);
     WallpaperGeometry g;
     g.screenWidth = 1024;
     g.screenHeight = 768;
