@@ -264,6 +264,25 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void WidenPlaneTerms(PlaneTerms& w, const Pl
     std::memcpy(&w.m_red, &red, sizeof red);
 }
 
+// Eight pixels' blue, green and red (0 .. 255 each) as 24 bytes at px: each half of the vector
+// packs its four pixels into 12 bytes, stored as 8 + 4 so that nothing beyond them is written.
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreBgr8(BYTE* px, const JpegV8& blue, const JpegV8& green,
+                                                  const JpegV8& red) {
+    const JpegV8 bgr = blue | (green << 8) | (red << 16);
+    __m256i v;
+    std::memcpy(&v, &bgr, sizeof v);
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    v = _mm256_shuffle_epi8(v, pack);
+    const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(px), lo);
+    const int32_t loTail = _mm_extract_epi32(lo, 2);
+    std::memcpy(px + 8, &loTail, 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(px + 12), hi);
+    const int32_t hiTail = _mm_extract_epi32(hi, 2);
+    std::memcpy(px + 20, &hiTail, 4);
+}
+
 // Sixteen pixels: eight of luminance row a with terms ta to `first`, eight of row b with tb to
 // `second`.
 JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StorePlanePixels16(const int32_t* a, const PlaneTerms& ta, const int32_t* b,
@@ -275,8 +294,8 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StorePlanePixels16(const int32_t* a, co
                    first, second);
 }
 
-// The same store sixteen pixels at a time: 1x1, two pixel rows of the block; 2x1 and 2x2, a
-// pixel row of both blocks side by side.
+// The same store: 1x1 eight pixels at a time (the sixteen-pixel store of two rows cost more
+// there); 2x1 and 2x2 sixteen, a pixel row of both blocks side by side.
 template <int H, int V>
 JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
     const size_t rowBlocks = size_t(H) * s.m_nMcusPerRow;
@@ -284,12 +303,16 @@ JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow
     for (uint32_t t = firstRow * s.m_nMcusPerRow; t < endRow * s.m_nMcusPerRow; ++t) {
         const PlaneMcu m = PlaneMcuAt<H, V>(s, t);
         if (H == 1) {
-            for (int y = 0; y < 8; y += 2) {
-                PlaneTerms t0, t1;
-                LoadPlaneTerms(t0, m.pCb + 8 * y, m.pCr + 8 * y);
-                LoadPlaneTerms(t1, m.pCb + 8 * y + 8, m.pCr + 8 * y + 8);
-                StorePlanePixels16(m.pLuma + 8 * y, t0, m.pLuma + 8 * y + 8, t1, m.pOut - y * stride,
-                                   m.pOut - (y + 1) * stride);
+            for (int y = 0; y < 8; ++y) {
+                PlaneTerms t;
+                LoadPlaneTerms(t, m.pCb + 8 * y, m.pCr + 8 * y);
+                JpegV8 lum;
+                JpegLoadV8(lum, m.pLuma + 8 * y);
+                JpegV8 blue = lum + t.m_blue, green = lum - t.m_green, red = lum + t.m_red;
+                JpegClampV8(blue);
+                JpegClampV8(green);
+                JpegClampV8(red);
+                StoreBgr8(m.pOut - y * stride, blue, green, red);
             }
             continue;
         }
