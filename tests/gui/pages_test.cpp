@@ -1,9 +1,10 @@
-// Page commands, keys and the wheel in each wrap mode, a picture that fails to load, and page
-// numbers with commas.
+// Page commands, keys and the wheel in each wrap mode, a picture that fails to load, page
+// numbers with commas, and the largest pictures in a large album.
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
 #include "tests/gui/dialog_support.h"
+#include "tests/unit/jpeg/jpeg_writer.h"
 
 namespace {
 
@@ -306,3 +307,37 @@ TEST(Pages, NumbersFromAThousandHaveCommas) {
 }
 
 }  // namespace
+
+// The largest four-component frames the viewer takes (8192 x 8192 CMYK, baseline kept whole and
+// then progressive) paged to in an album of over 200 MB, as a person pages: each decodes while
+// the page before still holds its bitmap and the album lies in the viewer's memory, in the 32-bit
+// viewer too. The album's third picture carries 200 MB of comment segments. Each page shows its
+// picture whole, in the grey every sample of 128 gives (64 in each colour), and no message comes.
+TEST(Pages, TheLargestFramesShowInAnAlbumOf200Mb) {
+    std::vector<TestPicture> pictures(3);
+    pictures[0].fileName = L"a.jpg";
+    pictures[0].bytes = LargestFrame(8192, false, false);
+    pictures[1].fileName = L"b.jpg";
+    pictures[1].bytes = LargestFrame(8192, true, false);
+    JpegWriter filler;
+    filler.Soi();
+    for (int i = 0; i < 3200; ++i) filler.Segment(0xFE, Bytes(65533 - 2, 'x'));
+    pictures[2].fileName = L"c.jpg";
+    pictures[2].bytes = filler.Dqt(0, 8).DhtIdentity(0, 0).DhtIdentity(1, 0).Sof(0xC0, 8, 8, {{1, 1, 1, 0}})
+                            .Sos({{1, 0, 0}}).Data(BitWriter().Dc(0).Eob()).Eoi().bytes();
+    std::wstring exe = PackAlbum(TestDir(), pictures, {L"--advance", L"0"}, ViewerExe());
+    ASSERT_FALSE(exe.empty());
+    pictures.clear();
+    CViewer viewer;
+    ASSERT_TRUE(viewer.Start(exe));
+    for (const wchar_t* title : {L"1/3 a", L"2/3 b"}) {
+        SCOPED_TRACE(Utf8(title));
+        if (title[0] == L'2') viewer.Command(kNext);
+        EXPECT_EQ(viewer.Title(), title);
+        EXPECT_EQ(viewer.WaitForOtherWindow(500), nullptr);
+        const RECT client = viewer.Client();
+        ASSERT_GT(Width(client), 0);
+        EXPECT_EQ(CompareClient(viewer, std::vector<uint32_t>(size_t(Width(client)) * Height(client), 0x404040),
+                                std::wstring(L"largest-") + title[0]), 0);
+    }
+}

@@ -217,7 +217,9 @@ TEST(ExportFilesOnAFullDisk, PartWrittenFileLeavesTheEarlierOne) {
     const uint32_t nLimit = static_cast<uint32_t>(std::stoul(limit));
     CString folder;
     ASSERT_TRUE(GetExecutableFolder(folder));
-    folder = EmptyFolder(folder + L"export_test_files\\", L"full disk");
+    folder = folder + L"export_test_files\\";
+    CreateDirectoryW(folder, nullptr);  // this test may run first, in a program of its own
+    folder = EmptyFolder(folder, L"full disk");
     CString path = folder + L"壁紙.BMP";
     const std::vector<BYTE> earlier(1000, 'e');
     ASSERT_EQ(Write(path, earlier, AtPath::kKeep), Committed::kWritten);
