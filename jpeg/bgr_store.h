@@ -2,6 +2,8 @@
 // bytes with whole-vector stores: the store of the baseline colour stage and of the
 // reconstruction of frames kept whole. Only inside functions built for AVX2.
 #pragma once
+#include <cstring>
+
 #include "framework/types.h"
 #include "jpeg/simd.h"
 
@@ -29,6 +31,23 @@ struct JpegBgrMasks {
 constexpr JpegBgrMasks kJpegBgrMasks;
 
 JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE __m256i JpegAsM256(const JpegV8& v) { return reinterpret_cast<const __m256i&>(v); }
+
+// What the chroma samples of eight pixels add to their blue and red and take from their green.
+// Each output path computes them with its own arithmetic; upsampling them is the same for all.
+struct JpegChromaTerms {
+    JpegV8 m_blue, m_green, m_red;
+};
+
+// The terms of samples 0-3 (half 0) or 4-7 (half 1), each twice: one sample covers two pixels.
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void JpegWidenTerms(JpegChromaTerms& w, const JpegChromaTerms& t, int half) {
+    const __m256i index = half == 0 ? _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3) : _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    const __m256i blue = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_blue), index);
+    const __m256i green = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_green), index);
+    const __m256i red = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_red), index);
+    std::memcpy(&w.m_blue, &blue, sizeof blue);
+    std::memcpy(&w.m_green, &green, sizeof green);
+    std::memcpy(&w.m_red, &red, sizeof red);
+}
 
 // Sixteen pixels from their blue, green and red values x 1024, eight lanes each for pixels 0-7
 // (b0, g0, r0) and 8-15: the first eight pixels' 24 bytes to `first`, the others' to `second`.

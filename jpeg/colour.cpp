@@ -130,9 +130,7 @@ namespace {
 
 // The chroma terms of eight samples, each term divided on its own as pixel by pixel: what blue
 // and red add to the luminance and what green takes from it (wrapping, as the two stages do).
-struct ChromaTerms {
-    JpegV8 m_blue, m_green, m_red;
-};
+using ChromaTerms = JpegChromaTerms;
 
 template <bool Grey>
 JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadTerms(ChromaTerms& t, const int32_t* cb, const int32_t* cr) {
@@ -146,17 +144,6 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadTerms(ChromaTerms& t, const int32_t
     t.m_blue = JPEG_DIV1024(b * kJpegCbBlue);
     t.m_green = JPEG_DIV1024(b * kJpegCbGreen) + JPEG_DIV1024(r * kJpegCrGreen);
     t.m_red = JPEG_DIV1024(r * kJpegCrRed);
-}
-
-// The terms of samples 0-3 (half 0) or 4-7 (half 1), each twice: one sample covers two pixels.
-JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void WidenTerms(ChromaTerms& w, const ChromaTerms& t, int half) {
-    const __m256i index = half == 0 ? _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3) : _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
-    const __m256i blue = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_blue), index);
-    const __m256i green = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_green), index);
-    const __m256i red = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_red), index);
-    std::memcpy(&w.m_blue, &blue, sizeof blue);
-    std::memcpy(&w.m_green, &green, sizeof green);
-    std::memcpy(&w.m_red, &red, sizeof red);
 }
 
 // Eight pixels of luminance row `y` with their terms.
@@ -195,8 +182,8 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreMcuRows(const int32_t (*luma)[64],
     for (int cy = 0; cy < 8; ++cy) {
         ChromaTerms t, left, right;
         LoadTerms<Grey>(t, cb + 8 * cy, cr + 8 * cy);
-        WidenTerms(left, t, 0);
-        WidenTerms(right, t, 1);
+        JpegWidenTerms(left, t, 0);
+        JpegWidenTerms(right, t, 1);
         for (int v = 0; v < V; ++v) {
             const int r = cy * V + v;
             const int b = (r >> 3) * 2, s = (r & 7) * 8;

@@ -240,9 +240,7 @@ void StorePlanesPixels(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endR
 #if JPEG_HAVE_AVX2_PATH
 // The offsets the eight chroma samples of one row give their pixels: what blue and red add to
 // the luminance and what green takes from it, green with one division of its sum.
-struct PlaneTerms {
-    JpegV8 m_blue, m_green, m_red;
-};
+using PlaneTerms = JpegChromaTerms;
 
 JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadPlaneTerms(PlaneTerms& t, const int32_t* cb, const int32_t* cr) {
     JpegV8 b, r;
@@ -251,17 +249,6 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadPlaneTerms(PlaneTerms& t, const int
     t.m_blue = JPEG_DIV1024(kJpegCbBlue * b);
     t.m_green = JPEG_DIV1024(kJpegCrGreen * r + kJpegCbGreen * b);
     t.m_red = JPEG_DIV1024(kJpegCrRed * r);
-}
-
-// Samples 0-3 (half 0) or 4-7 (half 1) of a row, each twice: one sample covers two pixels.
-JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void WidenPlaneTerms(PlaneTerms& w, const PlaneTerms& t, int half) {
-    const __m256i index = half == 0 ? _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3) : _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
-    const __m256i blue = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_blue), index);
-    const __m256i green = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_green), index);
-    const __m256i red = _mm256_permutevar8x32_epi32(JpegAsM256(t.m_red), index);
-    std::memcpy(&w.m_blue, &blue, sizeof blue);
-    std::memcpy(&w.m_green, &green, sizeof green);
-    std::memcpy(&w.m_red, &red, sizeof red);
 }
 
 // Eight pixels' blue, green and red (0 .. 255 each) as 24 bytes at px: each half of the vector
@@ -319,8 +306,8 @@ JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow
         for (int cy = 0; cy < 8; ++cy) {
             PlaneTerms t, left, right;
             LoadPlaneTerms(t, m.pCb + 8 * cy, m.pCr + 8 * cy);
-            WidenPlaneTerms(left, t, 0);
-            WidenPlaneTerms(right, t, 1);
+            JpegWidenTerms(left, t, 0);
+            JpegWidenTerms(right, t, 1);
             for (int dy = 0; dy < V; ++dy) {
                 const int y = cy * V + dy;
                 const int32_t* row = m.pLuma + (size_t(y >> 3) * rowBlocks) * 64 + ((y & 7) << 3);
