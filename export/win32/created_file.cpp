@@ -17,8 +17,16 @@ bool CreatedFile::Open(const CString& path, AtPath atPath) {
     // Windows refuses to move a file over a read-only one, Wine does not: the person's mark
     // holds on both.
     WIN32_FIND_DATAW found = {};
-    if (atPath == AtPath::kReplace && FindFileAt(path, &found) && (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
-        return false;
+    if (atPath == AtPath::kReplace && FindFileAt(path, &found)) {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return false;
+        // A file another program holds without letting others write or remove it stops the
+        // move at the end: say so now, as opening it for output would have, before anything
+        // is written. Opening it takes nothing from it.
+        HANDLE hTarget = ::CreateFileW(path.GetString(), GENERIC_WRITE | DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hTarget == INVALID_HANDLE_VALUE) return false;
+        ::CloseHandle(hTarget);
     }
     // A name of the system's making, unique in the folder (it creates the file empty): the
     // same volume as the target, so that the move is a rename.

@@ -31,7 +31,7 @@ public:
 
     // Starts the file for path, in path's folder. False when nothing can be written there (a
     // folder path of more than 246 characters leaves no room for the temporary name), or when
-    // the file at path is to be replaced but is read-only.
+    // the file at path is to be replaced but is read-only or held by another program.
     bool Open(const CString& path, AtPath atPath);
     bool Write(const void* data, uint32_t size) override;
     // Puts the file at its path when it was opened and every write succeeded; in every other

@@ -139,12 +139,15 @@ TEST(Wallpaper, FailuresChangeNothing) {
         std::vector<TestPicture> pictures;
         bool bEarlierOpen = false;  // an earlier a.BMP, open in another program
     };
+    const TestPicture photo = FixturePicture(L"a.jpg", L"imaging\\photo-100x75.jpg");
     const Case cases[] = {
         {"..\\x", {"..\\x"}, {bmp}},
         {"C:x", {"C:x"}, {bmp}},
         {"CON", {"CON"}, {bmp}},
         {"a/b", {"a/b"}, {bmp}},
         {"the earlier file open elsewhere", {"a"}, {bmp}, true},
+        // A JPEG's bitmap is written through an output file, whose opening says why it fails.
+        {"a JPEG's earlier file open elsewhere", {"a"}, {photo}, true},
     };
     const std::vector<BYTE> earlier = MakeBmp(L"earlier.bmp", 20, 10, 2).bytes;
     for (const Case& c : cases) {
@@ -165,6 +168,9 @@ TEST(Wallpaper, FailuresChangeNothing) {
         viewer.Command(IDM_LAST_PAGE);
         SpoilDesktopValues();
         viewer.Post(WM_COMMAND, IDM_WALLPAPER_CENTRE_WHOLE, 0);
+        if (c.pictures[0].fileName == photo.fileName) {
+            EXPECT_EQ(TakeViewerMessage(viewer), path + L"を\n出力ﾌｧｲﾙとして開くことが出来ません。");
+        }
         EXPECT_EQ(TakeViewerMessage(viewer), kFailed);
         EXPECT_EQ(DesktopValues(), (Texts(4, L"untouched")));
         EXPECT_EQ(DesktopValue(L"Wallpaper"), L"untouched");
