@@ -12,20 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/whole_file.h"
 #include "jpeg/jpeg.h"
 
 namespace {
-
-bool ReadWholeFile(const char* path, std::vector<BYTE>* bytes) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    BYTE buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
 
 uint64_t Fnv1a(const std::vector<BYTE>& bytes) {
     uint64_t h = 14695981039346656037ull;

@@ -8,34 +8,12 @@
 
 #include "framework/hooks.h"
 #include "fuzz/check.h"
+#include "fuzz/jpeg_decoding.h"
 #include "jpeg/jpeg.h"
 
 namespace {
 
 constexpr uint64_t kMaxPixels = uint64_t(1) << 21;
-
-struct Decoding {
-    int32_t result;
-    uint32_t width, height;
-    std::vector<BYTE> pixels;
-    std::vector<CString> messages;
-    JpegDecodeReport report;
-};
-
-Decoding Decode(const uint8_t* data, uint32_t length, const JpegImageInfo& probe, const JpegDecodeOptions& options) {
-    Decoding d;
-    const int32_t stride = static_cast<int32_t>(3 * probe.m_nWidth);
-    d.pixels.assign(static_cast<size_t>(stride) * probe.m_nHeight, 0x5A);
-    AfxClearRecorded();
-    JpegImageInfo info = {};
-    d.result = JpegDecode(data, length, d.pixels.data() + static_cast<size_t>(probe.m_nHeight - 1) * stride, stride,
-                          &info, options, &d.report);
-    d.width = info.m_nWidth;
-    d.height = info.m_nHeight;
-    d.messages = AfxRecordedMessages();
-    AfxClearRecorded();
-    return d;
-}
 
 }  // namespace
 
@@ -51,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JpegDecodeOptions everyCore, oneThread;
     everyCore.m_pSplitWork = &work;
     oneThread.m_nThreads = 1;
-    const Decoding expected = Decode(data, length, probe, oneThread);
-    const Decoding threads = Decode(data, length, probe, everyCore);
+    const FuzzDecoding expected = FuzzDecode(data, length, probe, oneThread);
+    const FuzzDecoding threads = FuzzDecode(data, length, probe, everyCore);
     FuzzCheck(threads.result == expected.result, "every core and one thread give the same result");
     FuzzCheck(threads.width == expected.width && threads.height == expected.height, "both report the same size");
     FuzzCheck(threads.messages == expected.messages, "both show the same messages");

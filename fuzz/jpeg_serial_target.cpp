@@ -9,35 +9,9 @@
 
 #include "framework/hooks.h"
 #include "fuzz/check.h"
+#include "fuzz/jpeg_decoding.h"
 #include "fuzz/render_check.h"
 #include "jpeg/jpeg.h"
-
-namespace {
-
-struct Decoding {
-    int32_t result;
-    uint32_t width, height;
-    std::vector<BYTE> pixels;
-    std::vector<CString> messages;
-    JpegDecodeReport report;
-};
-
-Decoding Decode(const uint8_t* data, uint32_t length, const JpegImageInfo& probe, const JpegDecodeOptions& options) {
-    Decoding d;
-    const int32_t stride = static_cast<int32_t>(3 * probe.m_nWidth);
-    d.pixels.assign(static_cast<size_t>(stride) * probe.m_nHeight, 0x5A);
-    AfxClearRecorded();
-    JpegImageInfo info = {};
-    d.result = JpegDecode(data, length, d.pixels.data() + static_cast<size_t>(probe.m_nHeight - 1) * stride,
-                          stride, &info, options, &d.report);
-    d.width = info.m_nWidth;
-    d.height = info.m_nHeight;
-    d.messages = AfxRecordedMessages();
-    AfxClearRecorded();
-    return d;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t length = static_cast<uint32_t>(size);
@@ -52,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reference.m_bReference = true;
     reference.m_nThreads = 1;
     reference.m_bWidePlanes = true;
-    const Decoding expected = Decode(data, length, probe, reference);
+    const FuzzDecoding expected = FuzzDecode(data, length, probe, reference);
     for (const JpegDecodeOptions& options : {threads, oneThread}) {
-        const Decoding fast = Decode(data, length, probe, options);
+        const FuzzDecoding fast = FuzzDecode(data, length, probe, options);
         FuzzCheck(fast.result == expected.result, "both paths give the same result");
         FuzzCheck(fast.width == expected.width && fast.height == expected.height, "both paths report the same size");
         FuzzCheck(fast.messages == expected.messages, "both paths show the same messages");

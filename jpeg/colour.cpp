@@ -128,12 +128,10 @@ JPEG_ALWAYS_INLINE void StorePlacedChroma(int index, const int32_t* chroma, cons
 
 namespace {
 
-// The chroma terms of eight samples, each term divided on its own as pixel by pixel: what blue
-// and red add to the luminance and what green takes from it (wrapping, as the two stages do).
-using ChromaTerms = JpegChromaTerms;
-
+// The chroma terms of eight samples, each term divided on its own as pixel by pixel (wrapping,
+// as the two stages do).
 template <bool Grey>
-JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadTerms(ChromaTerms& t, const int32_t* cb, const int32_t* cr) {
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadTerms(JpegChromaTerms& t, const int32_t* cb, const int32_t* cr) {
     if (Grey) {
         t.m_blue = t.m_green = t.m_red = JpegV8{};
         return;
@@ -150,7 +148,7 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadTerms(ChromaTerms& t, const int32_t
 struct Pixels8 {
     JpegV8 m_blue, m_green, m_red;
 };
-JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void Colour8(Pixels8& p, const int32_t* y, const ChromaTerms& t) {
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void Colour8(Pixels8& p, const int32_t* y, const JpegChromaTerms& t) {
     JpegV8 luma;
     JpegLoadV8(luma, y);
     p.m_blue = luma + t.m_blue;
@@ -169,7 +167,7 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreMcuRows(const int32_t (*luma)[64],
                                                      BYTE* out, ptrdiff_t stride) {
     if (H == 1) {
         for (int r = 0; r < 8; r += 2) {
-            ChromaTerms t0, t1;
+            JpegChromaTerms t0, t1;
             LoadTerms<Grey>(t0, cb + 8 * r, cr + 8 * r);
             LoadTerms<Grey>(t1, cb + 8 * r + 8, cr + 8 * r + 8);
             Pixels8 a, b;
@@ -180,7 +178,7 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreMcuRows(const int32_t (*luma)[64],
         return;
     }
     for (int cy = 0; cy < 8; ++cy) {
-        ChromaTerms t, left, right;
+        JpegChromaTerms t, left, right;
         LoadTerms<Grey>(t, cb + 8 * cy, cr + 8 * cy);
         JpegWidenTerms(left, t, 0);
         JpegWidenTerms(right, t, 1);

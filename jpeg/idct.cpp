@@ -107,6 +107,18 @@ JPEG_ALWAYS_INLINE void TransposeV8(const JpegV8* a, JpegV8* b) {
 // Both passes over the dequantised rows in x, then the level shift into out. With Sparse, only
 // the first four rows and columns of the block may be nonzero: the column pass reads four rows,
 // and the row pass four columns (columns of zeros stay zero through the column pass).
+// The first Rows rows of a block in natural order, each coefficient times its quantiser.
+template <int Rows>
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void DequantiseRowsAvx2(JpegV8 (&x)[8], const int32_t* coef, const int32_t* quant) {
+#pragma GCC unroll 8
+    for (int r = 0; r < Rows; ++r) {
+        JpegV8 c, q;
+        JpegLoadV8(c, coef + 8 * r);
+        JpegLoadV8(q, quant + 8 * r);
+        x[r] = c * q;
+    }
+}
+
 template <bool Sparse = false>
 JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void TransformRowsAvx2(JpegV8 (&x)[8], int32_t levelShift, int32_t* out) {
     JpegV8 w[8], t[8];
@@ -125,26 +137,14 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void TransformRowsAvx2(JpegV8 (&x)[8], int32
 JPEG_TARGET_AVX2 void JpegInverseDctAvx2(const int32_t* coef, const int32_t* quant, int, int32_t levelShift,
                                          int32_t* out) {
     JpegV8 x[8];
-#pragma GCC unroll 8
-    for (int r = 0; r < 8; ++r) {
-        JpegV8 c, q;
-        JpegLoadV8(c, coef + 8 * r);
-        JpegLoadV8(q, quant + 8 * r);
-        x[r] = c * q;
-    }
+    DequantiseRowsAvx2<8>(x, coef, quant);
     TransformRowsAvx2(x, levelShift, out);
 }
 
 JPEG_TARGET_AVX2 void JpegInverseDctSparseAvx2(const int32_t* coef, const int32_t* quant, int32_t levelShift,
                                                int32_t* out) {
     JpegV8 x[8];
-#pragma GCC unroll 4
-    for (int r = 0; r < 4; ++r) {
-        JpegV8 c, q;
-        JpegLoadV8(c, coef + 8 * r);
-        JpegLoadV8(q, quant + 8 * r);
-        x[r] = c * q;
-    }
+    DequantiseRowsAvx2<4>(x, coef, quant);
     TransformRowsAvx2<true>(x, levelShift, out);
 }
 

@@ -238,11 +238,8 @@ void StorePlanesPixels(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endR
 }
 
 #if JPEG_HAVE_AVX2_PATH
-// The offsets the eight chroma samples of one row give their pixels: what blue and red add to
-// the luminance and what green takes from it, green with one division of its sum.
-using PlaneTerms = JpegChromaTerms;
-
-JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadPlaneTerms(PlaneTerms& t, const int32_t* cb, const int32_t* cr) {
+// The chroma terms of eight samples of one row, green with one division of its sum.
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadPlaneTerms(JpegChromaTerms& t, const int32_t* cb, const int32_t* cr) {
     JpegV8 b, r;
     JpegLoadV8(b, cb);
     JpegLoadV8(r, cr);
@@ -272,8 +269,8 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreBgr8(BYTE* px, const JpegV8& blue,
 
 // Sixteen pixels: eight of luminance row a with terms ta to `first`, eight of row b with tb to
 // `second`.
-JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StorePlanePixels16(const int32_t* a, const PlaneTerms& ta, const int32_t* b,
-                                                            const PlaneTerms& tb, BYTE* first, BYTE* second) {
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StorePlanePixels16(const int32_t* a, const JpegChromaTerms& ta, const int32_t* b,
+                                                            const JpegChromaTerms& tb, BYTE* first, BYTE* second) {
     JpegV8 la, lb;
     JpegLoadV8(la, a);
     JpegLoadV8(lb, b);
@@ -291,7 +288,7 @@ JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow
         const PlaneMcu m = PlaneMcuAt<H, V>(s, t);
         if (H == 1) {
             for (int y = 0; y < 8; ++y) {
-                PlaneTerms t;
+                JpegChromaTerms t;
                 LoadPlaneTerms(t, m.pCb + 8 * y, m.pCr + 8 * y);
                 JpegV8 lum;
                 JpegLoadV8(lum, m.pLuma + 8 * y);
@@ -304,7 +301,7 @@ JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow
             continue;
         }
         for (int cy = 0; cy < 8; ++cy) {
-            PlaneTerms t, left, right;
+            JpegChromaTerms t, left, right;
             LoadPlaneTerms(t, m.pCb + 8 * cy, m.pCr + 8 * cy);
             JpegWidenTerms(left, t, 0);
             JpegWidenTerms(right, t, 1);

@@ -14,6 +14,7 @@
 
 #include "framework/hooks.h"
 #include "framework/thread_pool.h"
+#include "framework/whole_file.h"
 #include "imaging/bmp_writer.h"
 #include "imaging/render.h"
 
@@ -22,17 +23,6 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: album-render [--screen-bits 8|24|32] [--report-threads] PICTURE OUT.bmp\n");
     return 2;
-}
-
-bool ReadWholeFile(const char* path, std::vector<BYTE>* bytes) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    BYTE buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
 }
 
 class FileSink final : public ByteSink {

@@ -5,12 +5,21 @@
 
 #include <string>
 
-
 inline std::wstring BinFolder() {
     wchar_t path[MAX_PATH];
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring s(path, n);
     return s.substr(0, s.find_last_of(L"\\/") + 1);
+}
+
+// Waits for a started program to end and closes its handles; its exit status.
+inline DWORD WaitForExit(const PROCESS_INFORMATION& pi) {
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD status = 999;
+    GetExitCodeProcess(pi.hProcess, &status);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return status;
 }
 
 // The program's exit status, or 999 when it could not be started; output receives what it wrote
@@ -37,12 +46,7 @@ inline DWORD RunAndCapture(std::wstring commandLine, std::string& output) {
     DWORD n = 0;
     while (ReadFile(read, buffer, sizeof buffer, &n, nullptr) && n > 0) output.append(buffer, n);
     CloseHandle(read);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD status = 999;
-    GetExitCodeProcess(pi.hProcess, &status);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return status;
+    return WaitForExit(pi);
 }
 
 // The program's exit status, or 999 when it could not be started.
@@ -51,10 +55,5 @@ inline DWORD RunAndWait(std::wstring commandLine) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 999;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD status = 999;
-    GetExitCodeProcess(pi.hProcess, &status);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return status;
+    return WaitForExit(pi);
 }
