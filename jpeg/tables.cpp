@@ -25,6 +25,12 @@ constexpr Tables kTables = MakeTables();
 const uint8_t (&kColumnLimit)[65] = kTables.columnLimit;
 
 // Held as integers: computing them at run time would depend on the FPU's precision (x87).
+alignas(32) const int32_t kIdctFactorLanes[4][8] = {
+#define JPEG_EIGHT(f) {f, f, f, f, f, f, f, f}
+    JPEG_EIGHT(kIdctSqrt2), JPEG_EIGHT(kIdctZ5), JPEG_EIGHT(kIdctZ10), JPEG_EIGHT(kIdctZ12),
+#undef JPEG_EIGHT
+};
+
 const int32_t kIdctScale[64] = {
     512, 710, 668, 602, 511, 402, 277, 141,
     710, 985, 927, 835, 710, 557, 384, 195,

@@ -92,26 +92,34 @@ TEST(JpegIdct, GivesTheExactIntegersOfTheFixedPointTransform) {
     }
 }
 
-TEST(JpegIdct, SparseBlocksGiveTheIntegersOfTheWholeTransform) {
-    // Blocks that end before zig-zag index kSparseEnd, with values up to the wrapping range, in
-    // each build's shortcut against the plain transform of all eight columns.
+TEST(JpegIdct, EveryBuildGivesTheIntegersOfThePlainTransform) {
+    // Blocks that end anywhere (those before zig-zag index kSparseEnd also through each build's
+    // shortcut), with values up to the wrapping range and with and without the level shift,
+    // natural and zig-zag order, against the plain transform of all eight columns.
     std::mt19937 random(3);
     int32_t quant[64];
     for (int32_t& q : quant) q = static_cast<int32_t>(random() % 4000) + 1;
-    for (int round = 0; round < 200; ++round) {
-        int32_t coef[64] = {};
-        const int end = 2 + round % (kSparseEnd - 1);
+    for (int round = 0; round < 400; ++round) {
+        int32_t coef[64] = {}, zigzag[64] = {};
+        const int end = 2 + round % 63;
         for (int k = 0; k < end; ++k) {
             const uint32_t pick = random() % 3;
-            coef[kZigzag[k]] = pick == 0 ? 0 : pick == 1 ? static_cast<int32_t>(random() % 2047) - 1023
-                                                          : static_cast<int32_t>(random());
+            zigzag[k] = pick == 0 ? 0 : pick == 1 ? static_cast<int32_t>(random() % 2047) - 1023
+                                                  : static_cast<int32_t>(random());
+            coef[kZigzag[k]] = zigzag[k];
         }
+        const int32_t shift = round % 2 ? 131072 : 0;
         int32_t expected[64];
-        JpegInverseDct(coef, quant, 8, 131072, expected);
+        JpegInverseDct(coef, quant, 8, shift, expected);
         for (const NamedKernels& k : BothKernels()) {
             int32_t out[64];
-            k.kernels.m_pInverseDctSparse(coef, quant, 131072, out);
+            k.kernels.m_pInverseDct(coef, quant, kColumnLimit[end], shift, out);
             for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", round " << round << ", sample " << i;
+            k.kernels.m_pInverseDctZigzag(zigzag, quant, shift, out);
+            for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", zig-zag, round " << round << ", sample " << i;
+            if (end > kSparseEnd) continue;
+            k.kernels.m_pInverseDctSparse(coef, quant, shift, out);
+            for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", sparse, round " << round << ", sample " << i;
         }
     }
 }
