@@ -1,5 +1,6 @@
 // The inverse DCT on its own: exact integers of the fixed-point transform (both builds), its
-// distance from the real transform, and the DC-only shortcut of the scans.
+// distance from the real transform, and the DC-only shortcut of the scans; and the masks of a
+// block's nonzero coefficients, which the refinement scans go by.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -120,6 +121,28 @@ TEST(JpegIdct, EveryBuildGivesTheIntegersOfThePlainTransform) {
             if (end > kSparseEnd) continue;
             k.kernels.m_pInverseDctSparse(coef, quant, shift, out);
             for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", sparse, round " << round << ", sample " << i;
+        }
+    }
+}
+
+TEST(JpegIdct, NonzeroMasksHoldABitForEachNonzeroCoefficient) {
+    // Blocks from all zero to all nonzero, in 32 and 16 bits, with values whose low or high
+    // half alone is zero.
+    std::mt19937 random(5);
+    for (int round = 0; round <= 64; ++round) {
+        int32_t wide[64];
+        int16_t narrow[64];
+        uint64_t expected = 0;
+        for (int k = 0; k < 64; ++k) {
+            const bool nonzero = static_cast<int>(random() % 64) < round;
+            const int32_t halves[] = {0x10000, -0x10000, 1, -1, 0x7FFF};
+            wide[k] = nonzero ? halves[random() % 5] : 0;
+            narrow[k] = static_cast<int16_t>(nonzero ? static_cast<int16_t>(1 + random() % 0x7FFF) * (k % 2 ? -1 : 1) : 0);
+            if (nonzero) expected |= uint64_t(1) << k;
+        }
+        for (const NamedKernels& k : BothKernels()) {
+            EXPECT_EQ(k.kernels.m_pNonzeroMask(wide), expected) << k.name << ", round " << round;
+            EXPECT_EQ(k.kernels.m_pNonzeroMask16(narrow), expected) << k.name << ", round " << round;
         }
     }
 }
