@@ -52,9 +52,6 @@ inline void Pass(const int32_t* x, int step, int32_t* y, int ystep, int32_t add)
 #if JPEG_HAVE_AVX2_PATH
 namespace {
 
-// v times a factor in eight lanes, read from memory (jpeg/tables.h).
-#define JPEG_TIMES_FACTOR(v, which) ((v) * *reinterpret_cast<const JpegV8*>(kIdctFactorLanes[which]))
-
 // The inputs of a pass: x(i, v) sets v to row i (of the block, or of the transposed work).
 struct MemoryRows {
     const JpegV8* m_rows;
@@ -107,7 +104,7 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void PassV8(const Rows& x, JpegV8* y) {
     x(2, x2);
     if (Inputs > 6) x(6, x6);
     const JpegV8 t13 = x2 + x6;
-    const JpegV8 t12 = JPEG_DIV1024(JPEG_TIMES_FACTOR(x2 - x6, kIdctSqrt2Lanes)) - t13;
+    const JpegV8 t12 = JPEG_DIV1024(JPEG_TIMES_LANES(x2 - x6, kIdctSqrt2Lanes)) - t13;
     const JpegV8 e0 = t10 + t13, e3 = t10 - t13, e1 = t11 + t12, e2 = t11 - t12;
     x(1, x1);
     x(3, x3);
@@ -115,10 +112,10 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void PassV8(const Rows& x, JpegV8* y) {
     if (Inputs > 7) x(7, x7);
     const JpegV8 z13 = x5 + x3, z10 = x5 - x3, z11 = x1 + x7, z12 = x1 - x7;
     const JpegV8 o7 = z11 + z13;
-    const JpegV8 z5 = JPEG_TIMES_FACTOR(z10 + z12, kIdctZ5Lanes);
-    const JpegV8 o6 = JPEG_DIV1024(z5 - JPEG_TIMES_FACTOR(z10, kIdctZ10Lanes)) - o7;
-    const JpegV8 o5 = JPEG_DIV1024(JPEG_TIMES_FACTOR(z11 - z13, kIdctSqrt2Lanes)) - o6;
-    const JpegV8 o4 = JPEG_DIV1024(JPEG_TIMES_FACTOR(z12, kIdctZ12Lanes) - z5) + o5;
+    const JpegV8 z5 = JPEG_TIMES_LANES(z10 + z12, kIdctZ5Lanes);
+    const JpegV8 o6 = JPEG_DIV1024(z5 - JPEG_TIMES_LANES(z10, kIdctZ10Lanes)) - o7;
+    const JpegV8 o5 = JPEG_DIV1024(JPEG_TIMES_LANES(z11 - z13, kIdctSqrt2Lanes)) - o6;
+    const JpegV8 o4 = JPEG_DIV1024(JPEG_TIMES_LANES(z12, kIdctZ12Lanes) - z5) + o5;
     y[0] = e0 + o7;
     y[7] = e0 - o7;
     y[1] = e1 + o6;
