@@ -35,7 +35,9 @@ constexpr uint32_t kRingChunks = 4;
 constexpr uint32_t kFinestRingChunks = 2;
 
 // One chunk of MCUs as the decoding left it: each block's zig-zag index it ended at and its
-// coefficients below that index, in zig-zag order.
+// coefficients below that index, in zig-zag order, each block's after the one before. The block
+// decoding writes only the coefficients it sets, into values all zero: the store sets them back
+// to zero as it reads them, so that the chunk's slot comes back to the decoding as it began.
 struct Chunk {
     uint8_t* m_pEnds;
     int32_t* m_pValues;
@@ -55,7 +57,7 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
     const uint32_t slots = m_options.m_bFinestPieces ? kFinestRingChunks : kRingChunks;
     const size_t blocks = size_t(chunkMcus) * uint32_t(n);
     const size_t valueBytes = blocks * 64 * sizeof(int32_t), slotBytes = valueBytes + (blocks + 63) / 64 * 64;
-    std::unique_ptr<uint8_t[]> ring(new (std::nothrow) uint8_t[slotBytes * slots]);
+    std::unique_ptr<uint8_t[]> ring(new (std::nothrow) uint8_t[slotBytes * slots]());
     if (!ring) return false;
     Chunk chunks[kRingChunks];
     for (uint32_t s = 0; s < slots; ++s) {
@@ -84,15 +86,16 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
     auto store = [&](uint32_t c) {
         const Chunk& chunk = chunks[c % slots];
         const uint8_t* ends = chunk.m_pEnds;
-        const int32_t* values = chunk.m_pValues;
+        int32_t* values = chunk.m_pValues;
         auto load = [&](int32_t* coef) {
             const int kEnd = *ends++;
             for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = values[k];
+            std::memset(values, 0, size_t(kEnd) * sizeof *values);
             values += kEnd;
             return kEnd;
         };
-        int32_t luma[4][64];
-        for (uint32_t t = chunk.m_nFirst; t < chunk.m_nFirst + chunk.m_nCount; ++t) StoreMcu(t, load, luma);
+        int32_t coef[64] = {}, luma[4][64];
+        for (uint32_t t = chunk.m_nFirst; t < chunk.m_nFirst + chunk.m_nCount; ++t) StoreMcu(t, load, coef, luma);
     };
     // With the lock held: stores the oldest chunk not yet taken, the lock let go meanwhile.
     auto storeNext = [&](std::unique_lock<std::mutex>& hold) {
@@ -115,7 +118,6 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
         bits.m_nBitsLeft = 0;
         bits.m_pMarkerHit = nullptr;
         int32_t pred[3] = {0, 0, 0};
-        int32_t coef[64] = {};
         McuStart previous = {bits.m_pCur, bits.m_bitBuffer, bits.m_nBitsLeft, bits.m_pMarkerHit, {0, 0, 0}};
         const uint32_t last = m_nTotalMcus - 1;  // the walk's second MCU when all before decode whole
         uint32_t t = 0;
@@ -143,16 +145,11 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
                 int32_t* mcuValues = values;
                 for (int u = 0; u < n; ++u) {
                     int kEnd = 0;
-                    if (!JpegDecodeBlockBits(bits, *dc[u], *ac[u], pred[component[u]], coef, kEnd)) {
-                        std::memset(coef, 0, sizeof coef);
+                    if (!JpegDecodeBlockBits<true>(bits, *dc[u], *ac[u], pred[component[u]], values, kEnd)) {
                         whole = false;
                         break;
                     }
                     *ends++ = static_cast<uint8_t>(kEnd);
-                    for (int k = 0; k < kEnd; ++k) {
-                        values[k] = coef[kZigzag[k]];
-                        coef[kZigzag[k]] = 0;
-                    }
                     values += kEnd;
                 }
                 if (!whole) {

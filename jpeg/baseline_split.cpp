@@ -539,8 +539,8 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
             u = u + 1 == n ? 0 : u + 1;
             return kEnd;  // the same bits decoded cleanly before
         };
-        int32_t luma[4][64];
-        for (uint32_t t = run.m_nFirst; t < end; ++t) StoreMcu(t, load, luma);
+        int32_t coef[64] = {}, luma[4][64];
+        for (uint32_t t = run.m_nFirst; t < end; ++t) StoreMcu(t, load, coef, luma);
         storeBits.fetch_add(bits.Position() - run.m_nPos, std::memory_order_relaxed);
     };
     pool.ForEach(runCount, decodeRun, threads);

@@ -212,7 +212,7 @@ private:
     bool TryPipelineAtOnce(bool* ok);
     // Transforms and stores MCU t from coefficients decoded on another thread.
     template <typename Load>
-    void StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64]) const;
+    void StoreMcu(uint32_t t, Load& load, int32_t* coef, int32_t (&luma)[4][64]) const;
     bool DecodePlaneUnit(uint32_t unit);
     BYTE* UnitAddress(uint32_t unit) const;
 
