@@ -2,19 +2,20 @@
 // entropy-coded data MCU by MCU with the walk's own bit reader, an MCU row (a chunk) at a time,
 // into a ring of a few chunks of coefficients; the other thread takes the chunks in order and
 // transforms and stores them, a chunk or two behind. Nothing is decoded twice, which makes two
-// threads gain where the split decoding (baseline_split.cpp) would not.
+// threads gain where the split decoding (baseline_split.cpp) would not; from three threads on
+// the split decoding scales further, and takes the scan.
 //
 // Damage keeps the walk's definition: the pipeline runs only while MCUs decode whole. At the
-// first MCU that does not (or at the last two MCUs), the decoding stops and the walk
-// (WalkLastMcus) starts at the MCU before, decoded whole, from the reader's state and the
-// predictors where that MCU started: the samples a damaged MCU falls back on are then the walk's.
+// first MCU that does not (or at the last MCU), the decoding stops and the walk (WalkLastMcus)
+// starts at the MCU before, decoded whole, from the reader's state and the predictors where that
+// MCU started, and decodes it again: the samples a damaged MCU falls back on are then the walk's.
 //
 // Neither thread waits for work that no thread is doing: when the ring is full, the decoding
 // thread transforms the oldest chunk not yet taken itself, and waits only for a chunk the other
 // thread is storing. So the scan completes even where no second thread comes to help.
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <new>
 
@@ -34,13 +35,15 @@ constexpr uint32_t kMinPipelineMcus = 1024;
 constexpr uint32_t kRingChunks = 4;
 constexpr uint32_t kFinestRingChunks = 2;
 
-// One chunk of MCUs as the decoding left it: each block's zig-zag index it ended at and its
-// coefficients below that index, in zig-zag order, each block's after the one before. The block
-// decoding writes only the coefficients it sets, into values all zero: the store sets them back
-// to zero as it reads them, so that the chunk's slot comes back to the decoding as it began.
+// One chunk of MCUs as the decoding left it: each block's DC, the zig-zag index it ended at, and
+// its AC coefficients below that index in 16 bits (which hold them all), in zig-zag order, each
+// block's after the one before. The block decoding writes only the coefficients it sets, into
+// values all zero: the store sets them back to zero as it reads them, so that the chunk's slot
+// comes back to the decoding as it began.
 struct Chunk {
+    int32_t* m_pDc;
     uint8_t* m_pEnds;
-    int32_t* m_pValues;
+    int16_t* m_pValues;
     uint32_t m_nFirst, m_nCount;  // its MCUs
 };
 
@@ -56,13 +59,20 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
     const uint32_t chunkMcus = m_options.m_bFinestPieces ? 1 : m_nMcusPerRow;
     const uint32_t slots = m_options.m_bFinestPieces ? kFinestRingChunks : kRingChunks;
     const size_t blocks = size_t(chunkMcus) * uint32_t(n);
-    const size_t valueBytes = blocks * 64 * sizeof(int32_t), slotBytes = valueBytes + (blocks + 63) / 64 * 64;
-    std::unique_ptr<uint8_t[]> ring(new (std::nothrow) uint8_t[slotBytes * slots]());
-    if (!ring) return false;
+    const size_t valueBytes = blocks * 64 * sizeof(int16_t), dcBytes = blocks * sizeof(int32_t);
+    const size_t slotBytes = valueBytes + dcBytes + (blocks + 63) / 64 * 64;
+    // Zeroed pages from the system, touched only as far as the chunks fill them.
+    struct FreeLater {
+        uint8_t* p;
+        ~FreeLater() { std::free(p); }
+    } ring = {static_cast<uint8_t*>(std::calloc(slots, slotBytes))};
+    if (!ring.p) return false;
     Chunk chunks[kRingChunks];
     for (uint32_t s = 0; s < slots; ++s) {
-        chunks[s].m_pValues = reinterpret_cast<int32_t*>(ring.get() + s * slotBytes);
-        chunks[s].m_pEnds = ring.get() + s * slotBytes + valueBytes;
+        uint8_t* slot = ring.p + s * slotBytes;
+        chunks[s].m_pValues = reinterpret_cast<int16_t*>(slot);
+        chunks[s].m_pDc = reinterpret_cast<int32_t*>(slot + valueBytes);
+        chunks[s].m_pEnds = slot + valueBytes + dcBytes;
     }
     const JpegHuffTable* dc[10];
     const JpegHuffTable* ac[10];
@@ -85,11 +95,13 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
     bool ended = false;
     auto store = [&](uint32_t c) {
         const Chunk& chunk = chunks[c % slots];
+        const int32_t* dcs = chunk.m_pDc;
         const uint8_t* ends = chunk.m_pEnds;
-        int32_t* values = chunk.m_pValues;
+        int16_t* values = chunk.m_pValues;
         auto load = [&](int32_t* coef) {
             const int kEnd = *ends++;
-            for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = values[k];
+            coef[0] = *dcs++;
+            for (int k = 1; k < kEnd; ++k) coef[kZigzag[k]] = values[k];
             std::memset(values, 0, size_t(kEnd) * sizeof *values);
             values += kEnd;
             return kEnd;
@@ -107,8 +119,8 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
         changed.notify_all();
     };
 
-    // The decoding, on the caller. It stops before the last two MCUs, or at the first MCU that
-    // does not decode whole; the walk starts at the MCU before that one.
+    // The decoding, on the caller. It stops at the last MCU, or at the first MCU that does not
+    // decode whole; the walk starts at the MCU before that one.
     McuStart walkFrom = {};
     uint32_t walkFirst = 0;
     auto decode = [&]() {
@@ -134,29 +146,26 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
                     }
                 }
             }
+            int32_t* dcs = chunk.m_pDc;
             uint8_t* ends = chunk.m_pEnds;
-            int32_t* values = chunk.m_pValues;
+            int16_t* values = chunk.m_pValues;
             chunk.m_nFirst = t;
             const uint32_t end = t + chunkMcus < last ? t + chunkMcus : last;
             for (; t < end; ++t) {
                 const McuStart start = {bits.m_pCur, bits.m_bitBuffer, bits.m_nBitsLeft, bits.m_pMarkerHit,
                                         {pred[0], pred[1], pred[2]}};
-                uint8_t* mcuEnds = ends;
-                int32_t* mcuValues = values;
                 for (int u = 0; u < n; ++u) {
                     int kEnd = 0;
-                    if (!JpegDecodeBlockBits<true>(bits, *dc[u], *ac[u], pred[component[u]], values, kEnd)) {
+                    int32_t& p = pred[component[u]];
+                    if (!JpegDecodeBlockBits<true>(bits, *dc[u], *ac[u], p, values, kEnd)) {
                         whole = false;
                         break;
                     }
+                    *dcs++ = p;
                     *ends++ = static_cast<uint8_t>(kEnd);
                     values += kEnd;
                 }
-                if (!whole) {
-                    ends = mcuEnds;
-                    values = mcuValues;
-                    break;
-                }
+                if (!whole) break;
                 previous = start;
             }
             chunk.m_nCount = t - chunk.m_nFirst;
