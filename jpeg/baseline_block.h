@@ -7,14 +7,13 @@
 #include "jpeg/simd.h"
 #include "jpeg/tables.h"
 
-// One block's coefficients (T.81 F.2.2) into coef, which arrives zeroed, in natural order (or in
-// zig-zag order: InZigzagOrder); kEnd receives the zig-zag index the block ended at. Bits:
-// JpegBitReader, or JpegPlainBits (jpeg/plain_bits.h). Coef: int32_t, or int16_t, which holds
-// every AC value but not every DC (the predictor holds the block's DC).
-template <bool InZigzagOrder = false, typename Bits, typename Coef>
+// One block's coefficients (T.81 F.2.2) into coef, which arrives zeroed, in natural order; kEnd
+// receives the zig-zag index the block ended at. Bits: JpegBitReader, or JpegPlainBits
+// (jpeg/plain_bits.h). Coef: int32_t, or int16_t, which holds every AC value but not every DC
+// (the predictor holds the block's DC).
+template <typename Bits, typename Coef>
 JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc, const JpegHuffTable& ac,
                      int32_t& predictor, Coef* coef, int& kEnd) {
-    const uint8_t* const place = InZigzagOrder ? kJpegZigzagOrder.m_place : kZigzag;
     int32_t s;
     if (!bits.HuffDecode(dc, s)) return false;
     if (s != 0) {
@@ -30,7 +29,7 @@ JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc,
         if (bits.DecodeAcEntry(ac, run, value)) {
             if (value == 0 && run != 15) break;  // EOB (r = 1 .. 14 with size 0 counts as EOB too)
             k += run;  // ZRL: a zero 16 places on, inside the padded table
-            coef[place[k]] = static_cast<Coef>(value);
+            coef[kZigzag[k]] = static_cast<Coef>(value);
             ++k;
             continue;
         }
@@ -41,7 +40,7 @@ JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc,
             k += r;  // the padded zig-zag table keeps an overshooting run inside the block
             int32_t v;
             if (!bits.ReceiveBits(size, v)) return false;
-            coef[place[k]] = static_cast<Coef>(JpegExtend(static_cast<uint32_t>(v), size));
+            coef[kZigzag[k]] = static_cast<Coef>(JpegExtend(static_cast<uint32_t>(v), size));
             ++k;
         } else if (r == 15) {
             k = k + 16 < 64 ? k + 16 : 64;

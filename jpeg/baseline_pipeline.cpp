@@ -14,8 +14,8 @@
 // thread transforms the oldest chunk not yet taken itself, and waits only for a chunk the other
 // thread is storing. So the scan completes even where no second thread comes to help.
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -38,10 +38,11 @@ constexpr uint32_t kRingChunks = 4;
 constexpr uint32_t kFinestRingChunks = 2;
 
 // One chunk of MCUs as the decoding left it: each block's DC, the zig-zag index it ended at, and
-// its AC coefficients below that index in 16 bits (which hold them all), in zig-zag order, each
-// block's after the one before. The block decoding writes only the coefficients it sets, into
-// values all zero: the store sets them back to zero as it reads them, so that the chunk's slot
-// comes back to the decoding as it began.
+// its 64 coefficients in natural order in 16 bits (which hold every AC value; the DC is kept
+// beside), cleared by the decoding before it decodes the block. The store widens them whole, a
+// few vector steps: a list of each block's coefficients up to its end, which would take a scalar
+// step each to put back in place, would hold fewer (a 16 MP photograph at quality 90 ends its
+// blocks at zig-zag index 27 on average, its luminance at 37) but cost the store more.
 struct Chunk {
     int32_t* m_pDc;
     uint8_t* m_pEnds;
@@ -63,15 +64,11 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
     const size_t blocks = size_t(chunkMcus) * uint32_t(n);
     const size_t valueBytes = blocks * 64 * sizeof(int16_t), dcBytes = blocks * sizeof(int32_t);
     const size_t slotBytes = valueBytes + dcBytes + (blocks + 63) / 64 * 64;
-    // Zeroed pages from the system, touched only as far as the chunks fill them.
-    struct FreeLater {
-        uint8_t* p;
-        ~FreeLater() { std::free(p); }
-    } ring = {static_cast<uint8_t*>(std::calloc(slots, slotBytes))};
-    if (!ring.p) return false;
+    std::unique_ptr<uint8_t[]> ring(new (std::nothrow) uint8_t[slotBytes * slots]);
+    if (!ring) return false;
     Chunk chunks[kRingChunks];
     for (uint32_t s = 0; s < slots; ++s) {
-        uint8_t* slot = ring.p + s * slotBytes;
+        uint8_t* slot = ring.get() + s * slotBytes;
         chunks[s].m_pValues = reinterpret_cast<int16_t*>(slot);
         chunks[s].m_pDc = reinterpret_cast<int32_t*>(slot + valueBytes);
         chunks[s].m_pEnds = slot + valueBytes + dcBytes;
@@ -99,14 +96,12 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
         const Chunk& chunk = chunks[c % slots];
         const int32_t* dcs = chunk.m_pDc;
         const uint8_t* ends = chunk.m_pEnds;
-        int16_t* values = chunk.m_pValues;
+        const int16_t* values = chunk.m_pValues;
         auto load = [&](int32_t* coef) {
-            const int kEnd = *ends++;
+            for (int k = 0; k < 64; ++k) coef[k] = values[k];
             coef[0] = *dcs++;
-            for (int k = 1; k < kEnd; ++k) coef[kZigzag[k]] = values[k];
-            std::memset(values, 0, size_t(kEnd) * sizeof *values);
-            values += kEnd;
-            return kEnd;
+            values += 64;
+            return int(*ends++);
         };
         int32_t coef[64] = {}, luma[4][64];
         for (uint32_t t = chunk.m_nFirst; t < chunk.m_nFirst + chunk.m_nCount; ++t) StoreMcu(t, load, coef, luma);
@@ -159,13 +154,14 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
                 for (int u = 0; u < n; ++u) {
                     int kEnd = 0;
                     int32_t& p = pred[component[u]];
-                    if (!JpegDecodeBlockBits<true>(bits, *dc[u], *ac[u], p, values, kEnd)) {
+                    std::memset(values, 0, 64 * sizeof *values);
+                    if (!JpegDecodeBlockBits(bits, *dc[u], *ac[u], p, values, kEnd)) {
                         whole = false;
                         break;
                     }
                     *dcs++ = p;
                     *ends++ = static_cast<uint8_t>(kEnd);
-                    values += kEnd;
+                    values += 64;
                 }
                 if (!whole) break;
                 previous = start;

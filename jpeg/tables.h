@@ -20,15 +20,6 @@ struct JpegZigzagTable {
 inline constexpr JpegZigzagTable kJpegZigzag;
 inline constexpr const uint8_t (&kZigzag)[128] = kJpegZigzag.m_natural;
 
-// The same places in zig-zag order: each index itself, 63 past the block.
-struct JpegZigzagOrderTable {
-    uint8_t m_place[128];
-    constexpr JpegZigzagOrderTable() : m_place() {
-        for (int k = 0; k < 128; ++k) m_place[k] = static_cast<uint8_t>(k < 64 ? k : 63);
-    }
-};
-inline constexpr JpegZigzagOrderTable kJpegZigzagOrder;
-
 // Inverse-DCT prescale, indexed 8u + v: trunc(1024 c(u) c(v) cos(u pi/16) cos(v pi/16)) in
 // single precision, c(0) = 1/sqrt(2). With the shift by 2 in DQT a stored quantiser becomes
 // Q * 128 * a(u) * a(v), the input scaling of the Arai-Agui-Nakajima transform.
