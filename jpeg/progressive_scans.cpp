@@ -23,6 +23,38 @@ bool Overflow(JpegPlanes& planes) {
     return false;
 }
 
+// The position of bit n (0 .. 7, counted from the lowest set one) of each byte value.
+struct BitOfByte {
+    uint8_t m_at[256][8];
+    constexpr BitOfByte() : m_at() {
+        for (int b = 0; b < 256; ++b) {
+            for (int i = 0, n = 0; i < 8; ++i) {
+                if (b >> i & 1) m_at[b][n++] = static_cast<uint8_t>(i);
+            }
+        }
+    }
+};
+constexpr BitOfByte kBitOfByte;
+
+// The set bit of m with n set bits below it, alone, or 0 when m has no more than n (n < 64).
+// Without a loop over the bits, whose end the data decide: the set bits of each byte are
+// counted side by side, their running sums give the byte that holds it, a table the bit.
+inline uint64_t NthSetBit(uint64_t m, uint32_t n) {
+    if (n == 0) return m & (~m + 1);
+    constexpr uint64_t ones = ~uint64_t(0) / 0xFF, highs = ones << 7;
+    uint64_t count = m - ((m >> 1) & (ones * 0x55));
+    count = (count & (ones * 0x33)) + ((count >> 2) & (ones * 0x33));
+    count = (count + (count >> 4)) & (ones * 0x0F);
+    const uint64_t upTo = count * ones;  // byte i: the set bits of bytes 0 .. i
+    if ((upTo >> 56) <= n) return 0;
+    // The bytes whose running sum is at most n lie below the bit (no byte borrows: sums <= 64).
+    const uint64_t before = ((n * ones | highs) - upTo) & highs;
+    const int bytes = static_cast<int>(((before >> 7) * ones) >> 56);
+    const uint32_t rank = n - static_cast<uint32_t>(((upTo << 8) >> (8 * bytes)) & 0xFF);
+    const int bit = 8 * bytes + kBitOfByte.m_at[(m >> (8 * bytes)) & 0xFF][rank];
+    return uint64_t(1) << bit;
+}
+
 }  // namespace
 
 uint64_t CJpegDecoder::NonzeroMask(const int32_t* block) const { return m_kernels.m_pNonzeroMask(block); }
@@ -227,12 +259,9 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
         }
         return true;
     };
-    // The coefficients without history from k on, after skipping `skip` of them (k <= end).
-    auto zerosAfter = [&](int k, int skip) {
-        uint64_t zeros = ~history & band & from(k);
-        for (int i = 0; i < skip && zeros != 0; ++i) zeros &= zeros - 1;
-        return zeros;
-    };
+    // The coefficient without history from k on that `skip` of them precede, alone, or 0 when
+    // the band has no more (k <= end).
+    auto zeroAfter = [&](int k, int skip) { return NthSetBit(~history & band & from(k), static_cast<uint32_t>(skip)); };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         p.m_nStep = t;
         if (t == p.m_nSyncAt && !SyncScan(p, t)) return false;
@@ -271,23 +300,21 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
             if (s != 0) {
                 // The new coefficient lands on the (r + 1)th coefficient without history; those
                 // with history before it are corrected on the way. With none left the block ends.
-                const uint64_t zeros = zerosAfter(k, r);
-                if (zeros == 0) {
+                const uint64_t target = zeroAfter(k, r);
+                if (target == 0) {
                     correct(history & from(k));
                     break;
                 }
-                const uint64_t target = zeros & (~zeros + 1);
                 if (!correct(history & from(k) & (target - 1))) break;
                 k = JpegLowestBit(target);
                 if (!Put(block[k++], value * weight)) return Overflow(m_planes);
             } else if (r == 15) {
                 // ZRL: sixteen coefficients without history passed, those with history corrected.
-                const uint64_t zeros = zerosAfter(k, 15);
-                if (zeros == 0) {
+                const uint64_t sixteenth = zeroAfter(k, 15);
+                if (sixteenth == 0) {
                     correct(history & from(k));
                     break;
                 }
-                const uint64_t sixteenth = zeros & (~zeros + 1);
                 if (!correct(history & from(k) & (sixteenth - 1))) break;
                 k = JpegLowestBit(sixteenth) + 1;
             } else {
