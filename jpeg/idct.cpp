@@ -48,6 +48,13 @@ inline void Pass(const int32_t* x, int step, int32_t* y, int ystep, int32_t add)
     y[3 * ystep] = e3 - o4 + add;
 }
 
+// A zig-zag block of either width in natural order.
+template <typename Coef>
+JPEG_ALWAYS_INLINE void NaturalOrder(const Coef* zigzag, int32_t* natural) {
+#pragma GCC unroll 64
+    for (int k = 0; k < 64; ++k) natural[kZigzag[k]] = zigzag[k];
+}
+
 }  // namespace
 
 #if JPEG_HAVE_AVX2_PATH
@@ -173,6 +180,41 @@ JPEG_TARGET_AVX2 void JpegInverseDctZigzagAvx2(const int32_t* zigzag, const int3
     }
     TransformRowsAvx2(x, levelShift, out);
 }
+
+// Put in natural order one by one: eight gathers of 16-bit lanes cost more.
+JPEG_TARGET_AVX2 void JpegInverseDctZigzag16Avx2(const int16_t* zigzag, const int32_t* quant, int32_t levelShift,
+                                                 int32_t* out) {
+    alignas(32) int32_t natural[64];
+    NaturalOrder(zigzag, natural);
+    JpegV8 x[8];
+    DequantiseRowsAvx2<8>(x, natural, quant);
+    TransformRowsAvx2(x, levelShift, out);
+}
+
+// The first kSparseEnd coefficients in sixteen lanes (the six after them are zero): the
+// first four rows, natural order, pick theirs, a lane past the ten for each zero.
+JPEG_TARGET_AVX2 void JpegInverseDctZigzagSparse16Avx2(const int16_t* zigzag, const int32_t* quant, int32_t levelShift,
+                                                       int32_t* out) {
+    static_assert(kSparseEnd == 10 && kSparseSide == 4, "the picks below place zig-zag indices 0 .. 9");
+    const __m256i low = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zigzag)));
+    const __m256i high = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zigzag + 8)));
+    JpegV8 a, b;
+    std::memcpy(&a, &low, sizeof a);
+    std::memcpy(&b, &high, sizeof b);
+    const JpegV8 picks[kSparseSide] = {
+        {0, 1, 5, 6, 15, 15, 15, 15}, {2, 4, 7, 15, 15, 15, 15, 15},
+        {3, 8, 15, 15, 15, 15, 15, 15}, {9, 15, 15, 15, 15, 15, 15, 15},
+    };
+    JpegV8 x[8];
+#pragma GCC unroll 4
+    for (int r = 0; r < kSparseSide; ++r) {
+        JpegV8 c, q;
+        JpegShuffle(c, a, b, picks[r]);
+        JpegLoadV8(q, quant + 8 * r);
+        x[r] = c * q;
+    }
+    TransformRowsAvx2<true>(x, levelShift, out);
+}
 #endif
 
 void JpegInverseDct(const int32_t* coef, const int32_t* quant, int columns, int32_t levelShift, int32_t* out) {
@@ -207,6 +249,16 @@ void JpegInverseDctSparse(const int32_t* coef, const int32_t* quant, int32_t lev
 
 void JpegInverseDctZigzag(const int32_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out) {
     int32_t natural[64];
-    for (int k = 0; k < 64; ++k) natural[kZigzag[k]] = zigzag[k];
+    NaturalOrder(zigzag, natural);
     JpegInverseDct(natural, quant, 8, levelShift, out);
+}
+
+void JpegInverseDctZigzag16(const int16_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out) {
+    int32_t natural[64];
+    NaturalOrder(zigzag, natural);
+    JpegInverseDct(natural, quant, 8, levelShift, out);
+}
+
+void JpegInverseDctZigzagSparse16(const int16_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out) {
+    JpegInverseDctZigzag16(zigzag, quant, levelShift, out);
 }
