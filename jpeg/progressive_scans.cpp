@@ -23,6 +23,20 @@ bool Overflow(JpegPlanes& planes) {
     return false;
 }
 
+// A scan visits every block of its planes, which the scans between have pushed out of the
+// caches, and would wait for each: the block this many blocks further along its plane row is
+// asked for ahead (a hint only, which an address past the row or the plane cannot fault).
+constexpr size_t kPrefetchBlocks = 16;
+
+template <typename Coef>
+JPEG_ALWAYS_INLINE void PrefetchAhead(const Coef* block, bool whole) {
+    const char* ahead = reinterpret_cast<const char*>(block) + kPrefetchBlocks * 64 * sizeof(Coef);
+    __builtin_prefetch(ahead);
+    if (whole) {
+        for (size_t line = 64; line < 64 * sizeof(Coef); line += 64) __builtin_prefetch(ahead + line);
+    }
+}
+
 // The position of bit n (0 .. 7, counted from the lowest set one) of each byte value.
 struct BitOfByte {
     uint8_t m_at[256][8];
@@ -111,7 +125,9 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
                     return false;
                 }
                 c.m_nDcPred += JpegExtend(static_cast<uint32_t>(v), s) * weight;
-                if (!Put(ScanBlock<Coef>(c, mcuRow, mcuColumn, b)[0], c.m_nDcPred)) return Overflow(m_planes);
+                Coef* block = ScanBlock<Coef>(c, mcuRow, mcuColumn, b);
+                PrefetchAhead(block, false);
+                if (!Put(block[0], c.m_nDcPred)) return Overflow(m_planes);
             }
         }
     }
@@ -137,7 +153,9 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
                     SaveBits(bits);
                     return false;
                 }
-                Coef& dc = ScanBlock<Coef>(c, mcuRow, mcuColumn, b)[0];
+                Coef* block = ScanBlock<Coef>(c, mcuRow, mcuColumn, b);
+                PrefetchAhead(block, false);
+                Coef& dc = block[0];
                 if (!Put(dc, dc + bit * weight)) return Overflow(m_planes);  // the low bits are still zero
             }
         }
@@ -175,6 +193,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             continue;
         }
         Coef* block = AcBlock<Coef>(t);
+        PrefetchAhead(block, true);
         for (int k = start; k <= end;) {
             int run;
             int32_t value;
@@ -267,6 +286,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
         if (t == p.m_nSyncAt && !SyncScan(p, t)) return false;
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         block = AcBlock<Coef>(t);
+        PrefetchAhead(block, true);
         history = NonzeroMask(block) & band;
         int k = start;
         if (p.m_nEobRun > 0) {
