@@ -158,7 +158,7 @@ JPEG_TARGET_AVX2 void JpegInverseDctSparseAvx2(const int32_t* coef, const int32_
 namespace {
 
 // Zig-zag index of each natural position: the gathers that put a zig-zag block in rows.
-alignas(32) const int32_t kZigzagOfNatural[64] = {
+alignas(32) constexpr int32_t kZigzagOfNatural[64] = {
     0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 29, 42, 3,  8,  12, 17, 25, 30,
     41, 43, 9,  11, 18, 24, 31, 40, 44, 53, 10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38,
     46, 51, 55, 60, 21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63,
@@ -181,13 +181,55 @@ JPEG_TARGET_AVX2 void JpegInverseDctZigzagAvx2(const int32_t* zigzag, const int3
     TransformRowsAvx2(x, levelShift, out);
 }
 
-// Put in natural order one by one: eight gathers of 16-bit lanes cost more.
+namespace {
+
+// The byte shuffles that put a 16-bit zig-zag block in natural order: m_pick[r][s] takes from
+// coefficients 8 s .. 8 s + 7 those of natural row r (0x80 leaves a zero); m_used[r][s] says
+// whether there are any.
+struct ZigzagPicks16 {
+    alignas(16) uint8_t m_pick[8][8][16];
+    bool m_used[8][8];
+    constexpr ZigzagPicks16() : m_pick(), m_used() {
+        for (int r = 0; r < 8; ++r) {
+            for (int s = 0; s < 8; ++s) {
+                for (int j = 0; j < 8; ++j) {
+                    const int k = kZigzagOfNatural[8 * r + j];
+                    const bool mine = k / 8 == s;
+                    m_pick[r][s][2 * j] = mine ? static_cast<uint8_t>(2 * (k % 8)) : 0x80;
+                    m_pick[r][s][2 * j + 1] = mine ? static_cast<uint8_t>(2 * (k % 8) + 1) : 0x80;
+                    m_used[r][s] = m_used[r][s] || mine;
+                }
+            }
+        }
+    }
+};
+constexpr ZigzagPicks16 kZigzagPicks16;
+
+}  // namespace
+
+// Each natural row gathered from the three to five pieces of eight coefficients it draws on,
+// by byte shuffles (eight gathers, or the coefficients placed one by one, cost more).
 JPEG_TARGET_AVX2 void JpegInverseDctZigzag16Avx2(const int16_t* zigzag, const int32_t* quant, int32_t levelShift,
                                                  int32_t* out) {
-    alignas(32) int32_t natural[64];
-    NaturalOrder(zigzag, natural);
+    __m128i pieces[8];
+#pragma GCC unroll 8
+    for (int s = 0; s < 8; ++s) pieces[s] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zigzag + 8 * s));
     JpegV8 x[8];
-    DequantiseRowsAvx2<8>(x, natural, quant);
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+        __m128i row = _mm_setzero_si128();
+#pragma GCC unroll 8
+        for (int s = 0; s < 8; ++s) {
+            if (!kZigzagPicks16.m_used[r][s]) continue;
+            const __m128i pick = _mm_load_si128(reinterpret_cast<const __m128i*>(kZigzagPicks16.m_pick[r][s]));
+            row = _mm_or_si128(row, _mm_shuffle_epi8(pieces[s], pick));
+        }
+        const __m256i wide = _mm256_cvtepi16_epi32(row);
+        JpegV8 c, q;
+        std::memcpy(&c, &wide, sizeof c);
+        JpegLoadV8(q, quant + 8 * r);
+        x[r] = c * q;
+    }
     TransformRowsAvx2(x, levelShift, out);
 }
 
