@@ -51,10 +51,15 @@ struct BitOfByte {
 constexpr BitOfByte kBitOfByte;
 
 // The set bit of m with n set bits below it, alone, or 0 when m has no more than n (n < 64).
-// Without a loop over the bits, whose end the data decide: the set bits of each byte are
-// counted side by side, their running sums give the byte that holds it, a table the bit.
+// Without a loop over the bits, whose end the data decide. The next symbol waits for it, so
+// the usual few are cleared one after another, branch-free; from four on, the set bits of each
+// byte are counted side by side, their running sums give the byte that holds it, a table the bit.
 inline uint64_t NthSetBit(uint64_t m, uint32_t n) {
-    if (n == 0) return m & (~m + 1);
+    if (n < 4) {
+        const uint64_t m1 = m & (m - 1), m2 = m1 & (m1 - 1), m3 = m2 & (m2 - 1);
+        const uint64_t rest = n < 2 ? (n == 0 ? m : m1) : (n == 2 ? m2 : m3);
+        return rest & (~rest + 1);
+    }
     constexpr uint64_t ones = ~uint64_t(0) / 0xFF, highs = ones << 7;
     uint64_t count = m - ((m >> 1) & (ones * 0x55));
     count = (count & (ones * 0x33)) + ((count >> 2) & (ones * 0x33));
