@@ -9,6 +9,13 @@
 inline bool ReadWholeFile(const char* path, std::vector<BYTE>* bytes) {
     FILE* f = std::fopen(path, "rb");
     if (!f) return false;
+    // A file that says its size is read into memory taken once (a photograph's megabytes would
+    // otherwise be copied at each doubling); one that cannot (a pipe) grows as it comes.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) bytes->reserve(bytes->size() + static_cast<size_t>(size));
+        std::rewind(f);
+    }
     BYTE buffer[65536];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);

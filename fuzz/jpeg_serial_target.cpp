@@ -1,8 +1,8 @@
 // The decoder's fast path against its reference path (JpegDecodeOptions::m_bReference): on any
-// file both must give the same result, size, messages, pixels and report. The fast path runs twice, on
-// every core with its work in the smallest pieces and on one thread; the reference on one thread
-// with 32-bit coefficient planes from the start. Buffers of exactly the probed size, filled
-// alike beforehand.
+// file both must give the same result, size, messages, pixels and report. The fast path runs three
+// times, on every core and on two threads with its work in the smallest pieces, and on one
+// thread; the reference on one thread with 32-bit coefficient planes from the start. Buffers of
+// exactly the probed size, filled alike beforehand.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -20,14 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AfxClearRecorded();
     if (!probed || probe.m_nWidth == 0 || probe.m_nHeight == 0 || !FuzzFits(probe.m_nWidth, probe.m_nHeight))
         return 0;
-    JpegDecodeOptions threads, oneThread, reference;
+    JpegDecodeOptions threads, twoThreads, oneThread, reference;
     threads.m_bFinestPieces = true;
+    twoThreads.m_bFinestPieces = true;
+    twoThreads.m_nThreads = 2;
     oneThread.m_nThreads = 1;
     reference.m_bReference = true;
     reference.m_nThreads = 1;
     reference.m_bWidePlanes = true;
     const FuzzDecoding expected = FuzzDecode(data, length, probe, reference);
-    for (const JpegDecodeOptions& options : {threads, oneThread}) {
+    for (const JpegDecodeOptions& options : {threads, twoThreads, oneThread}) {
         const FuzzDecoding fast = FuzzDecode(data, length, probe, options);
         FuzzCheck(fast.result == expected.result, "both paths give the same result");
         FuzzCheck(fast.width == expected.width && fast.height == expected.height, "both paths report the same size");

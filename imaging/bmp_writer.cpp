@@ -45,6 +45,7 @@ bool WriteDisplayBmp(const DibInfo& bmi, const BYTE* bits, uint32_t stride, uint
 
     // Rows below the picture (a JPEG bitmap is made at its MCU-rounded size) are left out.
     const BYTE* row = bits + static_cast<size_t>(rows - height) * stride;
+    if (stride == rowBytes) return sink.Write(row, pixelBytes);  // the rows lie end to end: one write
     for (uint32_t y = 0; y < height; ++y, row += stride) {
         if (!sink.Write(row, rowBytes)) return false;
     }

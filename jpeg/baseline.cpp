@@ -246,7 +246,7 @@ bool CJpegDecoder::DecodeBaselineScan() {
     if (interval == 0) {
         m_nRestartInterval = total;  // the whole scan is one interval
         bool ok = false;
-        if (!TrySplitAtOnce(&ok)) ok = DecodeInterval(total);
+        if (!TrySplitAtOnce(&ok) && !TryPipelineAtOnce(&ok)) ok = DecodeInterval(total);
         if (m_nMcuInInterval) m_report.m_bWroteRows = true;  // the split decoding's walk ends there too
         m_nRestartInterval = 0;
         return ok;

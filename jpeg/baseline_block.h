@@ -7,11 +7,13 @@
 #include "jpeg/simd.h"
 #include "jpeg/tables.h"
 
-// One block's coefficients (T.81 F.2.2) into coef, which arrives zeroed; kEnd receives the
-// zig-zag index the block ended at. Bits: JpegBitReader, or JpegPlainBits (jpeg/plain_bits.h).
-template <typename Bits>
+// One block's coefficients (T.81 F.2.2) into coef, which arrives zeroed, in natural order; kEnd
+// receives the zig-zag index the block ended at. Bits: JpegBitReader, or JpegPlainBits
+// (jpeg/plain_bits.h). Coef: int32_t, or int16_t, which holds every AC value but not every DC
+// (the predictor holds the block's DC).
+template <typename Bits, typename Coef>
 JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc, const JpegHuffTable& ac,
-                     int32_t& predictor, int32_t* coef, int& kEnd) {
+                     int32_t& predictor, Coef* coef, int& kEnd) {
     int32_t s;
     if (!bits.HuffDecode(dc, s)) return false;
     if (s != 0) {
@@ -19,7 +21,7 @@ JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc,
         if (s > 16 || !bits.ReceiveBits(s, v)) return false;
         predictor += JpegExtend(static_cast<uint32_t>(v), s);
     }
-    coef[0] = predictor;
+    coef[0] = static_cast<Coef>(predictor);
     int k = 1;
     while (k < 64) {
         int run;
@@ -27,7 +29,7 @@ JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc,
         if (bits.DecodeAcEntry(ac, run, value)) {
             if (value == 0 && run != 15) break;  // EOB (r = 1 .. 14 with size 0 counts as EOB too)
             k += run;  // ZRL: a zero 16 places on, inside the padded table
-            coef[kZigzag[k]] = value;
+            coef[kZigzag[k]] = static_cast<Coef>(value);
             ++k;
             continue;
         }
@@ -38,7 +40,7 @@ JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc,
             k += r;  // the padded zig-zag table keeps an overshooting run inside the block
             int32_t v;
             if (!bits.ReceiveBits(size, v)) return false;
-            coef[kZigzag[k]] = JpegExtend(static_cast<uint32_t>(v), size);
+            coef[kZigzag[k]] = static_cast<Coef>(JpegExtend(static_cast<uint32_t>(v), size));
             ++k;
         } else if (r == 15) {
             k = k + 16 < 64 ? k + 16 : 64;

@@ -42,6 +42,7 @@
 
 #include "framework/thread_pool.h"
 #include "jpeg/baseline_block.h"
+#include "jpeg/baseline_store.h"
 #include "jpeg/colour.h"
 #include "jpeg/decoder.h"
 #include "jpeg/plain_bits.h"
@@ -54,7 +55,8 @@ constexpr uint32_t kMinMcus = 4096;
 
 // The pieces' data is decoded twice (the guess, then the MCUs again): on two threads that costs
 // more than it saves (16 MP 4:2:0, two cores: 78 ms against 67 ms on one thread; three cores: 49
-// ms). The smallest pieces, for tests, take this path from two threads on.
+// ms), and two threads take the pipeline (baseline_pipeline.cpp) instead, the smallest pieces
+// for tests too.
 constexpr unsigned kMinSplitThreads = 3;
 
 // A thread's piece is at least this many bytes of data, so that the blocks decoded in order at
@@ -258,34 +260,10 @@ bool CJpegDecoder::IsSplitLayout() const {
 
 bool CJpegDecoder::TrySplitAtOnce(bool* ok) {
     const unsigned threads = JpegThreads(m_options, CThreadPool::Shared().Threads());
-    const unsigned fewest = m_options.m_bFinestPieces ? 2 : kMinSplitThreads;
-    if (threads < fewest || m_kernels.m_bSerialHuffman || m_nTotalMcus < 4 ||
+    if (threads < kMinSplitThreads || m_kernels.m_bSerialHuffman || m_nTotalMcus < 4 ||
         (!m_options.m_bFinestPieces && m_nTotalMcus < kMinMcus) || !IsSplitLayout())
         return false;
     return DecodeSplitAtOnce(ok);
-}
-
-// load(coef) puts the next block's coefficients into coef (natural order; the rest stays zero)
-// and returns the zig-zag index the block ended at: below it lies every coefficient it set.
-template <typename Load>
-void CJpegDecoder::StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64]) const {
-    const JpegMcuShape shape = {m_nMaxH, m_nMaxV};
-    int32_t coef[64] = {}, chroma[2][64];
-    BYTE* mcu = UnitAddress(t);
-    for (uint32_t i = 0; i < m_nScanComponents; ++i) {
-        const JpegScanComponent& c = m_pScanComponents[i];
-        for (int b = 0; b < c.m_nBlocks; ++b) {
-            const int kEnd = load(coef);
-            TransformBlock(c, coef, kEnd, c.m_nIndex == 1 ? luma[b] : chroma[c.m_nIndex - 2]);
-            for (int k = 0; k < kEnd; ++k) coef[kZigzag[k]] = 0;
-        }
-    }
-    // The split layouts: Y, Cb, Cr in that order, or grey.
-    if (m_nScanComponents == 1) {
-        m_kernels.m_pStoreGrayMcu(luma, shape, mcu, m_nStride);
-    } else {
-        m_kernels.m_pStoreColourMcu(luma, chroma[0], chroma[1], shape, mcu, m_nStride);
-    }
 }
 
 bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
@@ -561,8 +539,8 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
             u = u + 1 == n ? 0 : u + 1;
             return kEnd;  // the same bits decoded cleanly before
         };
-        int32_t luma[4][64];
-        for (uint32_t t = run.m_nFirst; t < end; ++t) StoreMcu(t, load, luma);
+        int32_t coef[64] = {}, luma[4][64];
+        for (uint32_t t = run.m_nFirst; t < end; ++t) StoreMcu(t, load, coef, luma);
         storeBits.fetch_add(bits.Position() - run.m_nPos, std::memory_order_relaxed);
     };
     pool.ForEach(runCount, decodeRun, threads);
@@ -572,7 +550,7 @@ bool CJpegDecoder::DecodeSplitAtOnce(bool* ok) {
     // bits of it not yet read, as a reader that fetches one byte at a time would hold them.
     const size_t byte = static_cast<size_t>(lastPos >> 3);
     const int used_bits = static_cast<int>(lastPos & 7);
-    McuStart start = {FileByte(scan, byte), 0, 0, {}};
+    McuStart start = {FileByte(scan, byte), 0, 0, nullptr, {}};  // the data before it holds no marker
     if (used_bits != 0) {
         start.m_bitBuffer = (JpegBitWord(plainBytes[byte]) << (kJpegWordBits - 8)) << used_bits;
         start.m_nBitsLeft = 8 - used_bits;
@@ -587,7 +565,7 @@ bool CJpegDecoder::WalkLastMcus(const McuStart& start, uint32_t first, uint32_t 
     m_pCur = start.m_pCur;
     m_bitBuffer = start.m_bitBuffer;
     m_nBitsLeft = start.m_nBitsLeft;
-    m_pMarkerHit = nullptr;  // the data before the walk's first MCU holds no marker
+    m_pMarkerHit = start.m_pMarkerHit;
     for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = start.m_dcPred[i];
     m_nIntervalIndex = 0;
     for (m_nMcuInInterval = first; m_nMcuInInterval <= last; ++m_nMcuInInterval) {

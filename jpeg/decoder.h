@@ -200,14 +200,19 @@ private:
         const BYTE* m_pCur;
         JpegBitWord m_bitBuffer;
         int m_nBitsLeft;
+        const BYTE* m_pMarkerHit;
         int32_t m_dcPred[3];
     };
     // The end of such a scan: the one-thread walk over MCUs first .. last from start, and the
     // marker search after them, so that the samples and the state they leave are the walk's.
     bool WalkLastMcus(const McuStart& start, uint32_t first, uint32_t last);
+    // The same scans on two threads (baseline_pipeline.cpp): one decodes the entropy-coded data
+    // into a ring of a few MCU rows of coefficients, the other transforms and stores them. False,
+    // with nothing changed, when the scan is left to the other paths; else *ok as above.
+    bool TryPipelineAtOnce(bool* ok);
     // Transforms and stores MCU t from coefficients decoded on another thread.
     template <typename Load>
-    void StoreMcu(uint32_t t, Load& load, int32_t (&luma)[4][64]) const;
+    void StoreMcu(uint32_t t, Load& load, int32_t* coef, int32_t (&luma)[4][64]) const;
     bool DecodePlaneUnit(uint32_t unit);
     BYTE* UnitAddress(uint32_t unit) const;
 

@@ -17,6 +17,7 @@ struct JpegSplitWork {
     uint64_t m_nTrueBits = 0;     // of the blocks found true (what the one-thread walk decodes too)
     uint64_t m_nDecodedBits = 0;  // decoded: guesses, the pass in order and the stores
     uint64_t m_nPieceBits = 0;    // the largest piece
+    uint64_t m_nPipelinedMcus = 0;  // MCUs the two-thread pipeline decoded before the walk
 };
 
 // How a decode runs; every choice gives the same pixels, result, messages and size.

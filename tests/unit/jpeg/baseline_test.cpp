@@ -7,6 +7,7 @@
 #include <set>
 
 #include "decode_helper.h"
+#include "framework/thread_pool.h"
 
 namespace {
 
@@ -182,6 +183,16 @@ TEST(JpegBaseline, PiecesOfAScanDecodedApartGiveTheWalksPicture) {
         ASSERT_EQ(reference.result, 1) << c.what;
         EXPECT_GT(std::set<uint8_t>(reference.pixels.begin(), reference.pixels.end()).size(), 100u) << c.what;
         ExpectSameDecoding(DecodeJpeg(w.bytes(), false), reference, std::string(c.what) + ", every core");
+        // Two threads: the pipeline, one MCU a chunk, stores all but the walk's last MCUs.
+        JpegSplitWork work;
+        JpegDecodeOptions two;
+        two.m_nThreads = 2;
+        two.m_bFinestPieces = true;
+        two.m_pSplitWork = &work;
+        ExpectSameDecoding(DecodeJpegWith(w.bytes(), two), reference, std::string(c.what) + ", two threads");
+        // On one core the one-thread walk decodes it all.
+        const bool twoCores = CThreadPool::Shared().Threads() >= 2;
+        EXPECT_EQ(work.m_nPipelinedMcus, twoCores ? uint64_t(mcus - 2) : 0u) << c.what;
     }
 }
 

@@ -34,10 +34,15 @@ Bytes Fixture(const char* name) {
     return file;
 }
 
-// The fast path on every core (in the smallest pieces) and on one thread, and the reference.
+// The fast path on every core and on two threads (in the smallest pieces: two threads take the
+// pipeline, more the split decoding) and on one thread, and the reference.
 void ExpectBothWaysAgree(const Bytes& file, const std::string& what) {
     const Decoded reference = DecodeJpeg(file, true, 0x5A);
     ExpectSameDecoding(DecodeJpeg(file, false, 0x5A), reference, what + ", every core");
+    JpegDecodeOptions twoThreads;
+    twoThreads.m_nThreads = 2;
+    twoThreads.m_bFinestPieces = true;
+    ExpectSameDecoding(DecodeJpegWith(file, twoThreads, 0x5A), reference, what + ", two threads");
     JpegDecodeOptions oneThread;
     oneThread.m_nThreads = 1;
     ExpectSameDecoding(DecodeJpegWith(file, oneThread, 0x5A), reference, what + ", one thread");
