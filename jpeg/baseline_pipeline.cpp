@@ -14,8 +14,8 @@
 // thread transforms the oldest chunk not yet taken itself, and waits only for a chunk the other
 // thread is storing. So the scan completes even where no second thread comes to help.
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <new>
 
@@ -39,10 +39,12 @@ constexpr uint32_t kFinestRingChunks = 2;
 
 // One chunk of MCUs as the decoding left it: each block's DC, the zig-zag index it ended at, and
 // its 64 coefficients in natural order in 16 bits (which hold every AC value; the DC is kept
-// beside), cleared by the decoding before it decodes the block. The store widens them whole, a
-// few vector steps: a list of each block's coefficients up to its end, which would take a scalar
-// step each to put back in place, would hold fewer (a 16 MP photograph at quality 90 ends its
-// blocks at zig-zag index 27 on average, its luminance at 37) but cost the store more.
+// beside). The decoding writes only the coefficients a block sets, into values all zero; the
+// store widens them whole, a few vector steps, and sets them back to zero, so that the decoding,
+// the busier thread where the bitmap's pages are not fresh, does no more than decode. A list of
+// each block's coefficients up to its end would hold fewer (a 16 MP photograph at quality 90
+// ends its blocks at zig-zag index 27 on average, its luminance at 37) but take the store a
+// scalar step each to put back in place.
 struct Chunk {
     int32_t* m_pDc;
     uint8_t* m_pEnds;
@@ -64,11 +66,15 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
     const size_t blocks = size_t(chunkMcus) * uint32_t(n);
     const size_t valueBytes = blocks * 64 * sizeof(int16_t), dcBytes = blocks * sizeof(int32_t);
     const size_t slotBytes = valueBytes + dcBytes + (blocks + 63) / 64 * 64;
-    std::unique_ptr<uint8_t[]> ring(new (std::nothrow) uint8_t[slotBytes * slots]);
-    if (!ring) return false;
+    // Zeroed pages from the system, touched as the chunks fill them.
+    struct FreeLater {
+        uint8_t* p;
+        ~FreeLater() { std::free(p); }
+    } ring = {static_cast<uint8_t*>(std::calloc(slots, slotBytes))};
+    if (!ring.p) return false;
     Chunk chunks[kRingChunks];
     for (uint32_t s = 0; s < slots; ++s) {
-        uint8_t* slot = ring.get() + s * slotBytes;
+        uint8_t* slot = ring.p + s * slotBytes;
         chunks[s].m_pValues = reinterpret_cast<int16_t*>(slot);
         chunks[s].m_pDc = reinterpret_cast<int32_t*>(slot + valueBytes);
         chunks[s].m_pEnds = slot + valueBytes + dcBytes;
@@ -96,9 +102,10 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
         const Chunk& chunk = chunks[c % slots];
         const int32_t* dcs = chunk.m_pDc;
         const uint8_t* ends = chunk.m_pEnds;
-        const int16_t* values = chunk.m_pValues;
+        int16_t* values = chunk.m_pValues;
         auto load = [&](int32_t* coef) {
             for (int k = 0; k < 64; ++k) coef[k] = values[k];
+            std::memset(values, 0, 64 * sizeof *values);
             coef[0] = *dcs++;
             values += 64;
             return int(*ends++);
@@ -154,7 +161,6 @@ bool CJpegDecoder::TryPipelineAtOnce(bool* ok) {
                 for (int u = 0; u < n; ++u) {
                     int kEnd = 0;
                     int32_t& p = pred[component[u]];
-                    std::memset(values, 0, 64 * sizeof *values);
                     if (!JpegDecodeBlockBits(bits, *dc[u], *ac[u], p, values, kEnd)) {
                         whole = false;
                         break;

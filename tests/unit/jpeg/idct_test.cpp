@@ -90,13 +90,19 @@ TEST(JpegIdct, GivesTheExactIntegersOfTheFixedPointTransform) {
         for (int i = 0; i < 64; ++i) zigzag[i] = coef[kZigzag[i]];
         k.kernels.m_pInverseDctZigzag(zigzag, quant, 131072, out);
         for (int i = 0; i < 64; ++i) EXPECT_EQ(out[i], expected[i]) << k.name << ", zig-zag, sample " << i;
+        // And as a 16-bit plane holds it.
+        int16_t narrow[64];
+        for (int i = 0; i < 64; ++i) narrow[i] = static_cast<int16_t>(zigzag[i]);
+        k.kernels.m_pInverseDctZigzag16(narrow, quant, 131072, out);
+        for (int i = 0; i < 64; ++i) EXPECT_EQ(out[i], expected[i]) << k.name << ", 16-bit zig-zag, sample " << i;
     }
 }
 
 TEST(JpegIdct, EveryBuildGivesTheIntegersOfThePlainTransform) {
     // Blocks that end anywhere (those before zig-zag index kSparseEnd also through each build's
-    // shortcut), with values up to the wrapping range and with and without the level shift,
-    // natural and zig-zag order, against the plain transform of all eight columns.
+    // shortcuts), with values up to the wrapping range and with and without the level shift,
+    // natural and zig-zag order, against the plain transform of all eight columns; and the same
+    // blocks cut to 16 bits, in zig-zag order as a 16-bit plane holds them.
     std::mt19937 random(3);
     int32_t quant[64];
     for (int32_t& q : quant) q = static_cast<int32_t>(random() % 4000) + 1;
@@ -110,17 +116,27 @@ TEST(JpegIdct, EveryBuildGivesTheIntegersOfThePlainTransform) {
             coef[kZigzag[k]] = zigzag[k];
         }
         const int32_t shift = round % 2 ? 131072 : 0;
-        int32_t expected[64];
+        int32_t expected[64], narrow[64], expected16[64];
+        int16_t zigzag16[64];
+        for (int i = 0; i < 64; ++i) {
+            zigzag16[i] = static_cast<int16_t>(zigzag[i]);
+            narrow[kZigzag[i]] = zigzag16[i];
+        }
         JpegInverseDct(coef, quant, 8, shift, expected);
+        JpegInverseDct(narrow, quant, 8, shift, expected16);
         for (const NamedKernels& k : BothKernels()) {
             int32_t out[64];
             k.kernels.m_pInverseDct(coef, quant, kColumnLimit[end], shift, out);
             for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", round " << round << ", sample " << i;
             k.kernels.m_pInverseDctZigzag(zigzag, quant, shift, out);
             for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", zig-zag, round " << round << ", sample " << i;
+            k.kernels.m_pInverseDctZigzag16(zigzag16, quant, shift, out);
+            for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected16[i]) << k.name << ", 16-bit, round " << round << ", sample " << i;
             if (end > kSparseEnd) continue;
             k.kernels.m_pInverseDctSparse(coef, quant, shift, out);
             for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", sparse, round " << round << ", sample " << i;
+            k.kernels.m_pInverseDctZigzagSparse16(zigzag16, quant, shift, out);
+            for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected16[i]) << k.name << ", sparse 16-bit, round " << round << ", sample " << i;
         }
     }
 }
