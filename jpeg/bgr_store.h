@@ -64,8 +64,12 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void JpegStoreBgr16(const JpegV8& b0, const 
     const __m256i rr = _mm256_permute4x64_epi64(_mm256_packus_epi16(r, r), 0xD8);
     const __m128i channel[3] = {_mm256_castsi256_si128(bg), _mm256_extracti128_si256(bg, 1), _mm256_castsi256_si128(rr)};
     __m128i out[3];
+    // Unrolled in every file that includes this (at -O2 the loops stayed, with the channels
+    // stored to the stack and read back for each shuffle).
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         __m128i v = _mm_setzero_si128();
+#pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) {
             const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kJpegBgrMasks.m_mask[k][c]));
             v = _mm_or_si128(v, _mm_shuffle_epi8(channel[c], mask));

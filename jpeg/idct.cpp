@@ -48,6 +48,13 @@ inline void Pass(const int32_t* x, int step, int32_t* y, int ystep, int32_t add)
     y[3 * ystep] = e3 - o4 + add;
 }
 
+// A zig-zag block of either width in natural order.
+template <typename Coef>
+JPEG_ALWAYS_INLINE void NaturalOrder(const Coef* zigzag, int32_t* natural) {
+#pragma GCC unroll 64
+    for (int k = 0; k < 64; ++k) natural[kZigzag[k]] = zigzag[k];
+}
+
 }  // namespace
 
 #if JPEG_HAVE_AVX2_PATH
@@ -151,7 +158,7 @@ JPEG_TARGET_AVX2 void JpegInverseDctSparseAvx2(const int32_t* coef, const int32_
 namespace {
 
 // Zig-zag index of each natural position: the gathers that put a zig-zag block in rows.
-alignas(32) const int32_t kZigzagOfNatural[64] = {
+alignas(32) constexpr int32_t kZigzagOfNatural[64] = {
     0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 29, 42, 3,  8,  12, 17, 25, 30,
     41, 43, 9,  11, 18, 24, 31, 40, 44, 53, 10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38,
     46, 51, 55, 60, 21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63,
@@ -172,6 +179,83 @@ JPEG_TARGET_AVX2 void JpegInverseDctZigzagAvx2(const int32_t* zigzag, const int3
         x[r] = c * q;
     }
     TransformRowsAvx2(x, levelShift, out);
+}
+
+namespace {
+
+// The byte shuffles that put a 16-bit zig-zag block in natural order: m_pick[r][s] takes from
+// coefficients 8 s .. 8 s + 7 those of natural row r (0x80 leaves a zero); m_used[r][s] says
+// whether there are any.
+struct ZigzagPicks16 {
+    alignas(16) uint8_t m_pick[8][8][16];
+    bool m_used[8][8];
+    constexpr ZigzagPicks16() : m_pick(), m_used() {
+        for (int r = 0; r < 8; ++r) {
+            for (int s = 0; s < 8; ++s) {
+                for (int j = 0; j < 8; ++j) {
+                    const int k = kZigzagOfNatural[8 * r + j];
+                    const bool mine = k / 8 == s;
+                    m_pick[r][s][2 * j] = mine ? static_cast<uint8_t>(2 * (k % 8)) : 0x80;
+                    m_pick[r][s][2 * j + 1] = mine ? static_cast<uint8_t>(2 * (k % 8) + 1) : 0x80;
+                    m_used[r][s] = m_used[r][s] || mine;
+                }
+            }
+        }
+    }
+};
+constexpr ZigzagPicks16 kZigzagPicks16;
+
+}  // namespace
+
+// Each natural row gathered from the three to five pieces of eight coefficients it draws on,
+// by byte shuffles (eight gathers, or the coefficients placed one by one, cost more).
+JPEG_TARGET_AVX2 void JpegInverseDctZigzag16Avx2(const int16_t* zigzag, const int32_t* quant, int32_t levelShift,
+                                                 int32_t* out) {
+    __m128i pieces[8];
+#pragma GCC unroll 8
+    for (int s = 0; s < 8; ++s) pieces[s] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zigzag + 8 * s));
+    JpegV8 x[8];
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+        __m128i row = _mm_setzero_si128();
+#pragma GCC unroll 8
+        for (int s = 0; s < 8; ++s) {
+            if (!kZigzagPicks16.m_used[r][s]) continue;
+            const __m128i pick = _mm_load_si128(reinterpret_cast<const __m128i*>(kZigzagPicks16.m_pick[r][s]));
+            row = _mm_or_si128(row, _mm_shuffle_epi8(pieces[s], pick));
+        }
+        const __m256i wide = _mm256_cvtepi16_epi32(row);
+        JpegV8 c, q;
+        std::memcpy(&c, &wide, sizeof c);
+        JpegLoadV8(q, quant + 8 * r);
+        x[r] = c * q;
+    }
+    TransformRowsAvx2(x, levelShift, out);
+}
+
+// The first kSparseEnd coefficients in sixteen lanes (the six after them are zero): the
+// first four rows, natural order, pick theirs, a lane past the ten for each zero.
+JPEG_TARGET_AVX2 void JpegInverseDctZigzagSparse16Avx2(const int16_t* zigzag, const int32_t* quant, int32_t levelShift,
+                                                       int32_t* out) {
+    static_assert(kSparseEnd == 10 && kSparseSide == 4, "the picks below place zig-zag indices 0 .. 9");
+    const __m256i low = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zigzag)));
+    const __m256i high = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zigzag + 8)));
+    JpegV8 a, b;
+    std::memcpy(&a, &low, sizeof a);
+    std::memcpy(&b, &high, sizeof b);
+    const JpegV8 picks[kSparseSide] = {
+        {0, 1, 5, 6, 15, 15, 15, 15}, {2, 4, 7, 15, 15, 15, 15, 15},
+        {3, 8, 15, 15, 15, 15, 15, 15}, {9, 15, 15, 15, 15, 15, 15, 15},
+    };
+    JpegV8 x[8];
+#pragma GCC unroll 4
+    for (int r = 0; r < kSparseSide; ++r) {
+        JpegV8 c, q;
+        JpegShuffle(c, a, b, picks[r]);
+        JpegLoadV8(q, quant + 8 * r);
+        x[r] = c * q;
+    }
+    TransformRowsAvx2<true>(x, levelShift, out);
 }
 #endif
 
@@ -207,6 +291,16 @@ void JpegInverseDctSparse(const int32_t* coef, const int32_t* quant, int32_t lev
 
 void JpegInverseDctZigzag(const int32_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out) {
     int32_t natural[64];
-    for (int k = 0; k < 64; ++k) natural[kZigzag[k]] = zigzag[k];
+    NaturalOrder(zigzag, natural);
     JpegInverseDct(natural, quant, 8, levelShift, out);
+}
+
+void JpegInverseDctZigzag16(const int16_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out) {
+    int32_t natural[64];
+    NaturalOrder(zigzag, natural);
+    JpegInverseDct(natural, quant, 8, levelShift, out);
+}
+
+void JpegInverseDctZigzagSparse16(const int16_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out) {
+    JpegInverseDctZigzag16(zigzag, quant, levelShift, out);
 }

@@ -18,9 +18,15 @@ void JpegInverseDctSparse(const int32_t* coef, const int32_t* quant, int32_t lev
 // The same for a block held in zig-zag order (a progressive frame's planes): all eight columns.
 // out may be zigzag itself.
 void JpegInverseDctZigzag(const int32_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
+// The same for a block of a 16-bit plane, read where it lies; Sparse for one that ends before
+// zig-zag index kSparseEnd (the AVX2 build transforms four rows and columns, as above).
+void JpegInverseDctZigzag16(const int16_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
+void JpegInverseDctZigzagSparse16(const int16_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
 
 #if JPEG_HAVE_AVX2_PATH
 void JpegInverseDctAvx2(const int32_t* coef, const int32_t* quant, int columns, int32_t levelShift, int32_t* out);
 void JpegInverseDctZigzagAvx2(const int32_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
 void JpegInverseDctSparseAvx2(const int32_t* coef, const int32_t* quant, int32_t levelShift, int32_t* out);
+void JpegInverseDctZigzag16Avx2(const int16_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
+void JpegInverseDctZigzagSparse16Avx2(const int16_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
 #endif

@@ -4,13 +4,16 @@
 #include "jpeg/simd.h"
 
 JpegKernels JpegChooseKernels(const JpegDecodeOptions& options) {
-    JpegKernels k = {options.m_bReference, JpegInverseDct, JpegInverseDctSparse, JpegInverseDctZigzag, JpegNonzeroMask,
+    JpegKernels k = {options.m_bReference, JpegInverseDct, JpegInverseDctSparse, JpegInverseDctZigzag,
+                     JpegInverseDctZigzag16, JpegInverseDctZigzagSparse16, JpegNonzeroMask,
                      JpegNonzeroMask16, JpegStoreChromaBlock, JpegStoreColourMcu, JpegStoreGrayMcu, {JpegStorePlanes1x1, JpegStorePlanes2x1, JpegStorePlanes2x2}};
 #if JPEG_HAVE_AVX2_PATH
     if (!options.m_bReference && JpegCpuHasAvx2()) {
         k.m_pInverseDct = JpegInverseDctAvx2;
         k.m_pInverseDctSparse = JpegInverseDctSparseAvx2;
         k.m_pInverseDctZigzag = JpegInverseDctZigzagAvx2;
+        k.m_pInverseDctZigzag16 = JpegInverseDctZigzag16Avx2;
+        k.m_pInverseDctZigzagSparse16 = JpegInverseDctZigzagSparse16Avx2;
         k.m_pNonzeroMask = JpegNonzeroMaskAvx2;
         k.m_pNonzeroMask16 = JpegNonzeroMask16Avx2;
         k.m_pStoreChromaBlock = JpegStoreChromaBlockAvx2;

@@ -16,6 +16,8 @@ struct JpegKernels {
     void (*m_pInverseDct)(const int32_t* coef, const int32_t* quant, int columns, int32_t levelShift, int32_t* out);
     void (*m_pInverseDctSparse)(const int32_t* coef, const int32_t* quant, int32_t levelShift, int32_t* out);
     void (*m_pInverseDctZigzag)(const int32_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
+    void (*m_pInverseDctZigzag16)(const int16_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
+    void (*m_pInverseDctZigzagSparse16)(const int16_t* zigzag, const int32_t* quant, int32_t levelShift, int32_t* out);
     uint64_t (*m_pNonzeroMask)(const int32_t* block);
     uint64_t (*m_pNonzeroMask16)(const int16_t* block);
     void (*m_pStoreChromaBlock)(int index, const int32_t* chroma, const int32_t (*luma)[64],

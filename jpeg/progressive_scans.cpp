@@ -23,6 +23,57 @@ bool Overflow(JpegPlanes& planes) {
     return false;
 }
 
+// A scan visits every block of its planes, which the scans between have pushed out of the
+// caches, and would wait for each: the block this many blocks further along its plane row is
+// asked for ahead (a hint only, which an address past the row or the plane cannot fault).
+constexpr size_t kPrefetchBlocks = 16;
+
+template <typename Coef>
+JPEG_ALWAYS_INLINE void PrefetchAhead(const Coef* block, bool whole) {
+    const char* ahead = reinterpret_cast<const char*>(block) + kPrefetchBlocks * 64 * sizeof(Coef);
+    __builtin_prefetch(ahead);
+    if (whole) {
+        for (size_t line = 64; line < 64 * sizeof(Coef); line += 64) __builtin_prefetch(ahead + line);
+    }
+}
+
+// The position of bit n (0 .. 7, counted from the lowest set one) of each byte value.
+struct BitOfByte {
+    uint8_t m_at[256][8];
+    constexpr BitOfByte() : m_at() {
+        for (int b = 0; b < 256; ++b) {
+            for (int i = 0, n = 0; i < 8; ++i) {
+                if (b >> i & 1) m_at[b][n++] = static_cast<uint8_t>(i);
+            }
+        }
+    }
+};
+constexpr BitOfByte kBitOfByte;
+
+// The set bit of m with n set bits below it, alone, or 0 when m has no more than n (n < 64).
+// Without a loop over the bits, whose end the data decide. The next symbol waits for it, so
+// the usual few are cleared one after another, branch-free; from four on, the set bits of each
+// byte are counted side by side, their running sums give the byte that holds it, a table the bit.
+inline uint64_t NthSetBit(uint64_t m, uint32_t n) {
+    if (n < 4) {
+        const uint64_t m1 = m & (m - 1), m2 = m1 & (m1 - 1), m3 = m2 & (m2 - 1);
+        const uint64_t rest = n < 2 ? (n == 0 ? m : m1) : (n == 2 ? m2 : m3);
+        return rest & (~rest + 1);
+    }
+    constexpr uint64_t ones = ~uint64_t(0) / 0xFF, highs = ones << 7;
+    uint64_t count = m - ((m >> 1) & (ones * 0x55));
+    count = (count & (ones * 0x33)) + ((count >> 2) & (ones * 0x33));
+    count = (count + (count >> 4)) & (ones * 0x0F);
+    const uint64_t upTo = count * ones;  // byte i: the set bits of bytes 0 .. i
+    if ((upTo >> 56) <= n) return 0;
+    // The bytes whose running sum is at most n lie below the bit (no byte borrows: sums <= 64).
+    const uint64_t before = ((n * ones | highs) - upTo) & highs;
+    const int bytes = static_cast<int>(((before >> 7) * ones) >> 56);
+    const uint32_t rank = n - static_cast<uint32_t>(((upTo << 8) >> (8 * bytes)) & 0xFF);
+    const int bit = 8 * bytes + kBitOfByte.m_at[(m >> (8 * bytes)) & 0xFF][rank];
+    return uint64_t(1) << bit;
+}
+
 }  // namespace
 
 uint64_t CJpegDecoder::NonzeroMask(const int32_t* block) const { return m_kernels.m_pNonzeroMask(block); }
@@ -79,7 +130,9 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
                     return false;
                 }
                 c.m_nDcPred += JpegExtend(static_cast<uint32_t>(v), s) * weight;
-                if (!Put(ScanBlock<Coef>(c, mcuRow, mcuColumn, b)[0], c.m_nDcPred)) return Overflow(m_planes);
+                Coef* block = ScanBlock<Coef>(c, mcuRow, mcuColumn, b);
+                PrefetchAhead(block, false);
+                if (!Put(block[0], c.m_nDcPred)) return Overflow(m_planes);
             }
         }
     }
@@ -105,7 +158,9 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
                     SaveBits(bits);
                     return false;
                 }
-                Coef& dc = ScanBlock<Coef>(c, mcuRow, mcuColumn, b)[0];
+                Coef* block = ScanBlock<Coef>(c, mcuRow, mcuColumn, b);
+                PrefetchAhead(block, false);
+                Coef& dc = block[0];
                 if (!Put(dc, dc + bit * weight)) return Overflow(m_planes);  // the low bits are still zero
             }
         }
@@ -143,6 +198,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             continue;
         }
         Coef* block = AcBlock<Coef>(t);
+        PrefetchAhead(block, true);
         for (int k = start; k <= end;) {
             int run;
             int32_t value;
@@ -227,17 +283,15 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
         }
         return true;
     };
-    // The coefficients without history from k on, after skipping `skip` of them (k <= end).
-    auto zerosAfter = [&](int k, int skip) {
-        uint64_t zeros = ~history & band & from(k);
-        for (int i = 0; i < skip && zeros != 0; ++i) zeros &= zeros - 1;
-        return zeros;
-    };
+    // The coefficient without history from k on that `skip` of them precede, alone, or 0 when
+    // the band has no more (k <= end).
+    auto zeroAfter = [&](int k, int skip) { return NthSetBit(~history & band & from(k), static_cast<uint32_t>(skip)); };
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         p.m_nStep = t;
         if (t == p.m_nSyncAt && !SyncScan(p, t)) return false;
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         block = AcBlock<Coef>(t);
+        PrefetchAhead(block, true);
         history = NonzeroMask(block) & band;
         int k = start;
         if (p.m_nEobRun > 0) {
@@ -271,23 +325,21 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
             if (s != 0) {
                 // The new coefficient lands on the (r + 1)th coefficient without history; those
                 // with history before it are corrected on the way. With none left the block ends.
-                const uint64_t zeros = zerosAfter(k, r);
-                if (zeros == 0) {
+                const uint64_t target = zeroAfter(k, r);
+                if (target == 0) {
                     correct(history & from(k));
                     break;
                 }
-                const uint64_t target = zeros & (~zeros + 1);
                 if (!correct(history & from(k) & (target - 1))) break;
                 k = JpegLowestBit(target);
                 if (!Put(block[k++], value * weight)) return Overflow(m_planes);
             } else if (r == 15) {
                 // ZRL: sixteen coefficients without history passed, those with history corrected.
-                const uint64_t zeros = zerosAfter(k, 15);
-                if (zeros == 0) {
+                const uint64_t sixteenth = zeroAfter(k, 15);
+                if (sixteenth == 0) {
                     correct(history & from(k));
                     break;
                 }
-                const uint64_t sixteenth = zeros & (~zeros + 1);
                 if (!correct(history & from(k) & (sixteenth - 1))) break;
                 k = JpegLowestBit(sixteenth) + 1;
             } else {

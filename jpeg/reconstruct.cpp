@@ -60,11 +60,25 @@ void TransformZigzagBlock(const JpegKernels& kernels, const int32_t* coef, const
     }
 }
 
+// A block of a 16-bit plane is read where it lies, without a widened copy; most of those a
+// progressive frame ends with stop early in zig-zag order (the sparse transform).
 void TransformZigzagBlock(const JpegKernels& kernels, const int16_t* coef, const int32_t* quant, bool wide,
                           int32_t shift, int32_t* out) {
-    int32_t widened[64];
-    for (int i = 0; i < 64; ++i) widened[i] = coef[i];
-    TransformZigzagBlock(kernels, widened, quant, wide, shift, out);
+    if (wide) {
+        int32_t widened[64];
+        for (int i = 0; i < 64; ++i) widened[i] = coef[i];
+        JpegInverseDctZigzagWide(widened, quant, shift, out);
+        return;
+    }
+    const uint64_t nonzero = kernels.m_pNonzeroMask16(coef);
+    if ((nonzero & ~uint64_t(1)) == 0) {
+        const int32_t value = quant[0] * coef[0] + shift;
+        for (int i = 0; i < 64; ++i) out[i] = value;
+    } else if ((nonzero >> kSparseEnd) == 0) {
+        kernels.m_pInverseDctZigzagSparse16(coef, quant, shift, out);
+    } else {
+        kernels.m_pInverseDctZigzag16(coef, quant, shift, out);
+    }
 }
 
 }  // namespace

@@ -89,12 +89,18 @@ TEST(JpegIdct, GivesTheExactIntegersOfTheFixedPointTransform) {
         for (int i = 0; i < 64; ++i) zigzag[i] = coef[kZigzag[i]];
         k.kernels.m_pInverseDctZigzag(zigzag, quant, 131072, out);
         for (int i = 0; i < 64; ++i) EXPECT_EQ(out[i], expected[i]) << k.name << ", zig-zag, sample " << i;
+        // And as a 16-bit plane holds it.
+        int16_t narrow[64];
+        for (int i = 0; i < 64; ++i) narrow[i] = static_cast<int16_t>(zigzag[i]);
+        k.kernels.m_pInverseDctZigzag16(narrow, quant, 131072, out);
+        for (int i = 0; i < 64; ++i) EXPECT_EQ(out[i], expected[i]) << k.name << ", 16-bit zig-zag, sample " << i;
     }
 }
 
 TEST(JpegIdct, SparseBlocksGiveTheIntegersOfTheWholeTransform) {
     // Blocks that end before zig-zag index kSparseEnd, with values up to the wrapping range, in
-    // each build's shortcut against the plain transform of all eight columns.
+    // each build's shortcut against the plain transform of all eight columns; and the same
+    // blocks cut to 16 bits, in zig-zag order as a 16-bit plane holds them.
     std::mt19937 random(3);
     int32_t quant[64];
     for (int32_t& q : quant) q = static_cast<int32_t>(random() % 4000) + 1;
@@ -106,12 +112,20 @@ TEST(JpegIdct, SparseBlocksGiveTheIntegersOfTheWholeTransform) {
             coef[kZigzag[k]] = pick == 0 ? 0 : pick == 1 ? static_cast<int32_t>(random() % 2047) - 1023
                                                           : static_cast<int32_t>(random());
         }
-        int32_t expected[64];
+        int32_t expected[64], narrow[64], expected16[64];
+        int16_t zigzag16[64];
+        for (int i = 0; i < 64; ++i) {
+            zigzag16[i] = static_cast<int16_t>(coef[kZigzag[i]]);
+            narrow[kZigzag[i]] = zigzag16[i];
+        }
         JpegInverseDct(coef, quant, 8, 131072, expected);
+        JpegInverseDct(narrow, quant, 8, 131072, expected16);
         for (const NamedKernels& k : BothKernels()) {
             int32_t out[64];
             k.kernels.m_pInverseDctSparse(coef, quant, 131072, out);
             for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", round " << round << ", sample " << i;
+            k.kernels.m_pInverseDctZigzagSparse16(zigzag16, quant, 131072, out);
+            for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected16[i]) << k.name << ", 16-bit, round " << round << ", sample " << i;
         }
     }
 }
