@@ -22,11 +22,12 @@ JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc,
         predictor += JpegExtend(static_cast<uint32_t>(v), s);
     }
     coef[0] = static_cast<Coef>(predictor);
+    const int32_t* const acLookup = bits.AcLookup(ac);
     int k = 1;
     while (k < 64) {
         int run;
         int32_t value;
-        if (bits.DecodeAcEntry(ac, run, value)) {
+        if (bits.DecodeAcEntry(acLookup, run, value)) {
             if (value == 0 && run != 15) break;  // EOB (r = 1 .. 14 with size 0 counts as EOB too)
             k += run;  // ZRL: a zero 16 places on, inside the padded table
             coef[kZigzag[k]] = static_cast<Coef>(value);

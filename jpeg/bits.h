@@ -21,6 +21,9 @@ inline uint64_t JpegByteSwap(uint64_t w) { return __builtin_bswap64(w); }
 // Codes of up to this many bits are resolved by one table look-up.
 constexpr int kHuffLookupBits = 9;
 
+// A combined AC look-up (JpegHuffTable::m_acLookup) without entries.
+extern const int32_t kJpegNoAcEntries[1 << kHuffLookupBits];
+
 // Marks the combined AC entries of symbols without magnitude bits (value 0): DecodeAcEntry
 // takes them, DecodeAcValue leaves them to HuffDecode (as a length, no buffer holds that many).
 constexpr int32_t kHuffNoValue = 0x80;
@@ -206,13 +209,16 @@ struct JpegBitReader {
         return true;
     }
 
-    // Any AC symbol of the combined look-up: its run and extended value, value 0 for the
-    // symbols of size 0 (ZRL with run 15, EOB otherwise). False (nothing consumed) when the code
-    // or its magnitude bits are not in the look-up or the buffer.
-    JPEG_ALWAYS_INLINE bool DecodeAcEntry(const JpegHuffTable& table, int& run, int32_t& value) {
-        if (m_bSerial) return false;
+    // The combined look-up DecodeAcEntry takes, asked once for a block: without reading ahead
+    // (m_bSerial) one without entries, so that DecodeAcEntry need not ask for every symbol.
+    const int32_t* AcLookup(const JpegHuffTable& table) const { return m_bSerial ? kJpegNoAcEntries : table.m_acLookup; }
+
+    // Any AC symbol of the combined look-up (AcLookup): its run and extended value, value 0 for
+    // the symbols of size 0 (ZRL with run 15, EOB otherwise). False (nothing consumed) when the
+    // code or its magnitude bits are not in the look-up or the buffer.
+    JPEG_ALWAYS_INLINE bool DecodeAcEntry(const int32_t* acLookup, int& run, int32_t& value) {
         if (m_nBitsLeft < 16) Fill();
-        const int32_t entry = table.m_acLookup[m_bitBuffer >> (kJpegWordBits - kHuffLookupBits)];
+        const int32_t entry = acLookup[m_bitBuffer >> (kJpegWordBits - kHuffLookupBits)];
         const int length = entry & (kHuffNoValue - 1);
         if (length == 0 || length > m_nBitsLeft) return false;
         Take(length);

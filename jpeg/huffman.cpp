@@ -5,6 +5,8 @@
 #include "jpeg/decoder.h"
 #include "jpeg/messages.h"
 
+const int32_t kJpegNoAcEntries[1 << kHuffLookupBits] = {};
+
 void JpegClearHuffTable(JpegHuffTable& table) {
     delete[] table.m_pValues;
     delete[] table.m_pSizes;

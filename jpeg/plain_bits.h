@@ -65,9 +65,11 @@ struct JpegPlainBits {
         return true;
     }
 
-    bool DecodeAcEntry(const JpegHuffTable& table, int& run, int32_t& value) {
+    const int32_t* AcLookup(const JpegHuffTable& table) const { return table.m_acLookup; }
+
+    bool DecodeAcEntry(const int32_t* acLookup, int& run, int32_t& value) {
         if (m_nBitsLeft < 16) Fill();
-        const int32_t entry = table.m_acLookup[m_bitBuffer >> (64 - kHuffLookupBits)];
+        const int32_t entry = acLookup[m_bitBuffer >> (64 - kHuffLookupBits)];
         const int length = entry & (kHuffNoValue - 1);
         if (length == 0) return false;
         Take(length);
