@@ -27,10 +27,11 @@
 
 namespace {
 
-// Below this many MCUs the second thread's wake-up costs more than it saves (decode only, two
-// cores: 640x480 4:2:0, 1,200 MCUs, 1.5 ms against 2.0 ms on one thread; 320x240, 300 MCUs,
-// 0.7 to 1.1 ms against 0.6 ms).
-constexpr uint32_t kMinPipelineMcus = 1024;
+// Below this many MCUs the second thread's wake-up costs about what it saves (decode only, two
+// cores, medians of three runs: 4:2:0 at 640x480, 1,200 MCUs, 1.2 to 1.5 ms against 2.1 to 2.2
+// on one thread; 320x240, 300 MCUs, 0.46 to 0.51 ms against 0.44 to 0.59; 200x150, 130 MCUs,
+// 0.19 to 0.20 ms against 0.21 to 0.22; 128x96, 48 MCUs, 0.10 to 0.11 ms against 0.09 to 0.11).
+constexpr uint32_t kMinPipelineMcus = 256;
 
 // Chunks the ring holds: enough that neither thread waits for the other on each chunk. The
 // smallest chunks, for tests, are one MCU in a ring of two, so that the ring fills and wraps.
