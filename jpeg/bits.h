@@ -9,7 +9,7 @@
 // The bit buffer is one register wide: 64 bits where registers are, 32 on 32-bit processors,
 // where a 64-bit buffer takes a register pair and every shift by a data-dependent count several
 // instructions. Either holds the 16 bits a code needs and the 16 of the longest magnitude.
-#if defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ < 8
+#if JPEG_32BIT_REGISTERS
 typedef uint32_t JpegBitWord;
 #else
 typedef uint64_t JpegBitWord;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "jpeg/simd.h"
+#include "jpeg/tables.h"
 
 #if JPEG_HAVE_AVX2_PATH
 #include <immintrin.h>
@@ -139,9 +140,9 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadTerms(JpegChromaTerms& t, const int
     JpegV8 b, r;
     JpegLoadV8(b, cb);
     JpegLoadV8(r, cr);
-    t.m_blue = JPEG_DIV1024(b * kJpegCbBlue);
-    t.m_green = JPEG_DIV1024(b * kJpegCbGreen) + JPEG_DIV1024(r * kJpegCrGreen);
-    t.m_red = JPEG_DIV1024(r * kJpegCrRed);
+    t.m_blue = JPEG_DIV1024(JPEG_TIMES_LANES(b, kCbBlueLanes));
+    t.m_green = JPEG_DIV1024(JPEG_TIMES_LANES(b, kCbGreenLanes)) + JPEG_DIV1024(JPEG_TIMES_LANES(r, kCrGreenLanes));
+    t.m_red = JPEG_DIV1024(JPEG_TIMES_LANES(r, kCrRedLanes));
 }
 
 // Eight pixels of luminance row `y` with their terms.

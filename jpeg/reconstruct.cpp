@@ -16,6 +16,7 @@
 #include "jpeg/idct.h"
 #include "jpeg/idct_wide.h"
 #include "jpeg/simd.h"
+#include "jpeg/tables.h"
 
 #if JPEG_HAVE_AVX2_PATH
 #include <immintrin.h>
@@ -257,9 +258,9 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadPlaneTerms(JpegChromaTerms& t, cons
     JpegV8 b, r;
     JpegLoadV8(b, cb);
     JpegLoadV8(r, cr);
-    t.m_blue = JPEG_DIV1024(kJpegCbBlue * b);
-    t.m_green = JPEG_DIV1024(kJpegCrGreen * r + kJpegCbGreen * b);
-    t.m_red = JPEG_DIV1024(kJpegCrRed * r);
+    t.m_blue = JPEG_DIV1024(JPEG_TIMES_LANES(b, kCbBlueLanes));
+    t.m_green = JPEG_DIV1024(JPEG_TIMES_LANES(r, kCrGreenLanes) + JPEG_TIMES_LANES(b, kCbGreenLanes));
+    t.m_red = JPEG_DIV1024(JPEG_TIMES_LANES(r, kCrRedLanes));
 }
 
 // Eight pixels' blue, green and red (0 .. 255 each) as 24 bytes at px: each half of the vector

@@ -26,15 +26,22 @@ uint64_t JpegNonzeroMask16(const int16_t* block) {
 }
 
 #if JPEG_HAVE_AVX2_PATH
+// Thirty-two coefficients at a time: four compares packed to bytes interleave their 128-bit
+// halves (and the packs pair the compares), which the permute puts back in order.
 JPEG_TARGET_AVX2 uint64_t JpegNonzeroMaskAvx2(const int32_t* block) {
     const __m256i zero = _mm256_setzero_si256();
-    uint64_t zeros = 0;
-    for (int i = 0; i < 8; ++i) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 8 * i));
-        const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, zero)));
-        zeros |= uint64_t(static_cast<unsigned>(lanes)) << (8 * i);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    uint32_t zeros[2];
+    for (int i = 0; i < 2; ++i) {
+        __m256i z[4];
+        for (int j = 0; j < 4; ++j) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * i + 8 * j));
+            z[j] = _mm256_cmpeq_epi32(v, zero);
+        }
+        const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(z[0], z[1]), _mm256_packs_epi32(z[2], z[3]));
+        zeros[i] = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_permutevar8x32_epi32(bytes, order)));
     }
-    return ~zeros;
+    return ~(uint64_t(zeros[1]) << 32 | zeros[0]);
 }
 
 // Sixteen coefficients a compare; packing two compares' lanes to bytes interleaves their 128-bit

@@ -4,10 +4,18 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 typedef int32_t JpegV8 __attribute__((vector_size(32)));
 
 #define JPEG_ALWAYS_INLINE inline __attribute__((always_inline))
+
+// The 32-bit build, whose general registers have 32 bits (the code that depends on it asks this).
+#if defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ < 8
+#define JPEG_32BIT_REGISTERS 1
+#else
+#define JPEG_32BIT_REGISTERS 0
+#endif
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define JPEG_HAVE_AVX2_PATH 1
@@ -41,9 +49,22 @@ JPEG_ALWAYS_INLINE void JpegShuffle(JpegV8& r, const JpegV8& a, const JpegV8& b,
 }
 #endif
 
-// Signed division by 1024 rounding toward zero (a macro: vectors passed by value would change
-// the calling convention between the builds).
-#define JPEG_DIV1024(a) (((a) + (((a) >> 31) & 1023)) >> 10)
+// Lanes of JpegV8 as unsigned values, and the unsigned type of either.
+typedef uint32_t JpegU8 __attribute__((vector_size(32)));
+template <typename T>
+struct JpegUnsignedOf {
+    typedef uint32_t Type;
+};
+template <>
+struct JpegUnsignedOf<JpegV8> {
+    typedef JpegU8 Type;
+};
+
+// Signed division by 1024 rounding toward zero, of an int32_t or a JpegV8: a negative value
+// first gains 1023, its sign bits shifted down (no constant that a register must hold). A macro:
+// vectors passed by value would change the calling convention between the builds.
+#define JPEG_DIV1024(a) JPEG_DIV1024_OF(a, std::decay_t<decltype(a)>)
+#define JPEG_DIV1024_OF(a, T) (((a) + T(typename JpegUnsignedOf<T>::Type((a) >> 31) >> 22)) >> 10)
 
 // Vectors go by reference: passed by value they would change the calling convention between
 // the AVX2 and the plain builds.
@@ -61,7 +82,7 @@ JPEG_ALWAYS_INLINE void JpegStoreV8(int32_t* p, const JpegV8& v) { std::memcpy(p
 // The index of the lowest set bit of a nonzero mask. On 32-bit processors GCC calls a library
 // function for __builtin_ctzll; the two halves take a test and one instruction.
 JPEG_ALWAYS_INLINE int JpegLowestBit(uint64_t m) {
-#if defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ < 8
+#if JPEG_32BIT_REGISTERS
     const uint32_t low = static_cast<uint32_t>(m);
     return low != 0 ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<uint32_t>(m >> 32));
 #else

@@ -1,5 +1,7 @@
 #include "jpeg/tables.h"
 
+#include "jpeg/colour.h"
+
 namespace {
 
 struct Tables {
@@ -25,6 +27,13 @@ constexpr Tables kTables = MakeTables();
 const uint8_t (&kColumnLimit)[65] = kTables.columnLimit;
 
 // Held as integers: computing them at run time would depend on the FPU's precision (x87).
+alignas(32) const int32_t kJpegFactorLanes[kJpegFactorCount][8] = {
+#define JPEG_EIGHT(f) {f, f, f, f, f, f, f, f}
+    JPEG_EIGHT(kIdctSqrt2),  JPEG_EIGHT(kIdctZ5),      JPEG_EIGHT(kIdctZ10),     JPEG_EIGHT(kIdctZ12),
+    JPEG_EIGHT(kJpegCbBlue), JPEG_EIGHT(kJpegCbGreen), JPEG_EIGHT(kJpegCrGreen), JPEG_EIGHT(kJpegCrRed),
+#undef JPEG_EIGHT
+};
+
 const int32_t kIdctScale[64] = {
     512, 710, 668, 602, 511, 402, 277, 141,
     710, 985, 927, 835, 710, 557, 384, 195,

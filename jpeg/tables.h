@@ -25,6 +25,21 @@ inline constexpr const uint8_t (&kZigzag)[128] = kJpegZigzag.m_natural;
 // Q * 128 * a(u) * a(v), the input scaling of the Arai-Agui-Nakajima transform.
 extern const int32_t kIdctScale[64];
 
+// The factors of the inverse DCT (jpeg/idct.cpp), times 1024: sqrt(2), 2 cos(pi/8),
+// 2 (cos(pi/8) + cos(3 pi/8)) and 2 (cos(pi/8) - cos(3 pi/8)).
+constexpr int32_t kIdctSqrt2 = 1448, kIdctZ5 = 1892, kIdctZ10 = 2676, kIdctZ12 = 1108;
+// The factors the AVX2 builds multiply by (those above, and the colour stages' of
+// jpeg/colour.h), each in eight lanes and read from memory: defined in another file, so that
+// the compiler cannot turn them into constants it must keep in registers (of which the 32-bit
+// build has eight), and uses them as operands in memory instead.
+enum JpegFactorLanes {
+    kIdctSqrt2Lanes, kIdctZ5Lanes, kIdctZ10Lanes, kIdctZ12Lanes,
+    kCbBlueLanes, kCbGreenLanes, kCrGreenLanes, kCrRedLanes, kJpegFactorCount
+};
+extern const int32_t kJpegFactorLanes[kJpegFactorCount][8];
+// v (a JpegV8 of jpeg/simd.h) times factor `which`.
+#define JPEG_TIMES_LANES(v, which) ((v) * *reinterpret_cast<const JpegV8*>(kJpegFactorLanes[which]))
+
 // Columns of a block the inverse DCT must transform when zig-zag positions 0 .. k-1 were
 // decoded: 1 + the largest column among them. Indexed by k (0 .. 64).
 extern const uint8_t (&kColumnLimit)[65];

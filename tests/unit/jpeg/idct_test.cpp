@@ -1,5 +1,6 @@
 // The inverse DCT on its own: exact integers of the fixed-point transform (both builds), its
-// distance from the real transform, and the DC-only shortcut of the scans.
+// distance from the real transform, and the DC-only shortcut of the scans; and the masks of a
+// block's nonzero coefficients, which the refinement scans go by.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,35 +98,67 @@ TEST(JpegIdct, GivesTheExactIntegersOfTheFixedPointTransform) {
     }
 }
 
-TEST(JpegIdct, SparseBlocksGiveTheIntegersOfTheWholeTransform) {
-    // Blocks that end before zig-zag index kSparseEnd, with values up to the wrapping range, in
-    // each build's shortcut against the plain transform of all eight columns; and the same
+TEST(JpegIdct, EveryBuildGivesTheIntegersOfThePlainTransform) {
+    // Blocks that end anywhere (those before zig-zag index kSparseEnd also through each build's
+    // shortcuts), with values up to the wrapping range and with and without the level shift,
+    // natural and zig-zag order, against the plain transform of all eight columns; and the same
     // blocks cut to 16 bits, in zig-zag order as a 16-bit plane holds them.
     std::mt19937 random(3);
     int32_t quant[64];
     for (int32_t& q : quant) q = static_cast<int32_t>(random() % 4000) + 1;
-    for (int round = 0; round < 200; ++round) {
-        int32_t coef[64] = {};
-        const int end = 2 + round % (kSparseEnd - 1);
+    for (int round = 0; round < 400; ++round) {
+        int32_t coef[64] = {}, zigzag[64] = {};
+        const int end = 2 + round % 63;
         for (int k = 0; k < end; ++k) {
             const uint32_t pick = random() % 3;
-            coef[kZigzag[k]] = pick == 0 ? 0 : pick == 1 ? static_cast<int32_t>(random() % 2047) - 1023
-                                                          : static_cast<int32_t>(random());
+            zigzag[k] = pick == 0 ? 0 : pick == 1 ? static_cast<int32_t>(random() % 2047) - 1023
+                                                  : static_cast<int32_t>(random());
+            coef[kZigzag[k]] = zigzag[k];
         }
+        const int32_t shift = round % 2 ? 131072 : 0;
         int32_t expected[64], narrow[64], expected16[64];
         int16_t zigzag16[64];
         for (int i = 0; i < 64; ++i) {
-            zigzag16[i] = static_cast<int16_t>(coef[kZigzag[i]]);
+            zigzag16[i] = static_cast<int16_t>(zigzag[i]);
             narrow[kZigzag[i]] = zigzag16[i];
         }
-        JpegInverseDct(coef, quant, 8, 131072, expected);
-        JpegInverseDct(narrow, quant, 8, 131072, expected16);
+        JpegInverseDct(coef, quant, 8, shift, expected);
+        JpegInverseDct(narrow, quant, 8, shift, expected16);
         for (const NamedKernels& k : BothKernels()) {
             int32_t out[64];
-            k.kernels.m_pInverseDctSparse(coef, quant, 131072, out);
+            k.kernels.m_pInverseDct(coef, quant, kColumnLimit[end], shift, out);
             for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", round " << round << ", sample " << i;
-            k.kernels.m_pInverseDctZigzagSparse16(zigzag16, quant, 131072, out);
+            k.kernels.m_pInverseDctZigzag(zigzag, quant, shift, out);
+            for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", zig-zag, round " << round << ", sample " << i;
+            k.kernels.m_pInverseDctZigzag16(zigzag16, quant, shift, out);
             for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected16[i]) << k.name << ", 16-bit, round " << round << ", sample " << i;
+            if (end > kSparseEnd) continue;
+            k.kernels.m_pInverseDctSparse(coef, quant, shift, out);
+            for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected[i]) << k.name << ", sparse, round " << round << ", sample " << i;
+            k.kernels.m_pInverseDctZigzagSparse16(zigzag16, quant, shift, out);
+            for (int i = 0; i < 64; ++i) ASSERT_EQ(out[i], expected16[i]) << k.name << ", sparse 16-bit, round " << round << ", sample " << i;
+        }
+    }
+}
+
+TEST(JpegIdct, NonzeroMasksHoldABitForEachNonzeroCoefficient) {
+    // Blocks from all zero to all nonzero, in 32 and 16 bits, with values whose low or high
+    // half alone is zero.
+    std::mt19937 random(5);
+    for (int round = 0; round <= 64; ++round) {
+        int32_t wide[64];
+        int16_t narrow[64];
+        uint64_t expected = 0;
+        for (int k = 0; k < 64; ++k) {
+            const bool nonzero = static_cast<int>(random() % 64) < round;
+            const int32_t halves[] = {0x10000, -0x10000, 1, -1, 0x7FFF};
+            wide[k] = nonzero ? halves[random() % 5] : 0;
+            narrow[k] = static_cast<int16_t>(nonzero ? static_cast<int16_t>(1 + random() % 0x7FFF) * (k % 2 ? -1 : 1) : 0);
+            if (nonzero) expected |= uint64_t(1) << k;
+        }
+        for (const NamedKernels& k : BothKernels()) {
+            EXPECT_EQ(k.kernels.m_pNonzeroMask(wide), expected) << k.name << ", round " << round;
+            EXPECT_EQ(k.kernels.m_pNonzeroMask16(narrow), expected) << k.name << ", round " << round;
         }
     }
 }
