@@ -30,10 +30,11 @@ constexpr size_t kPrefetchBlocks = 16;
 
 template <typename Coef>
 JPEG_ALWAYS_INLINE void PrefetchAhead(const Coef* block, bool whole) {
-    const char* ahead = reinterpret_cast<const char*>(block) + kPrefetchBlocks * 64 * sizeof(Coef);
-    __builtin_prefetch(ahead);
+    // As an integer: the address may lie past the plane, where a pointer may not point.
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(block) + kPrefetchBlocks * 64 * sizeof(Coef);
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead));
     if (whole) {
-        for (size_t line = 64; line < 64 * sizeof(Coef); line += 64) __builtin_prefetch(ahead + line);
+        for (size_t line = 64; line < 64 * sizeof(Coef); line += 64) __builtin_prefetch(reinterpret_cast<const void*>(ahead + line));
     }
 }
 
