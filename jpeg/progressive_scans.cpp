@@ -51,28 +51,65 @@ struct BitOfByte {
 };
 constexpr BitOfByte kBitOfByte;
 
-// The set bit of m with n set bits below it, alone, or 0 when m has no more than n (n < 64).
-// Without a loop over the bits, whose end the data decide. The next symbol waits for it, so
-// the usual few are cleared one after another, branch-free; from four on, the set bits of each
-// byte are counted side by side, their running sums give the byte that holds it, a table the bit.
-inline uint64_t NthSetBit(uint64_t m, uint32_t n) {
+// The set bit of m with n set bits below it, alone, or 0 when m has no more than n (n less than
+// the word's bits). Without a loop over the bits, whose end the data decide. The next symbol waits
+// for it, so the usual few are cleared one after another, branch-free; from four on, the set bits
+// of each byte are counted side by side, their running sums give the byte that holds it, a table
+// the bit.
+template <typename Word>
+JPEG_ALWAYS_INLINE Word NthSetBitOf(Word m, uint32_t n) {
     if (n < 4) {
-        const uint64_t m1 = m & (m - 1), m2 = m1 & (m1 - 1), m3 = m2 & (m2 - 1);
-        const uint64_t rest = n < 2 ? (n == 0 ? m : m1) : (n == 2 ? m2 : m3);
+        const Word m1 = m & (m - 1), m2 = m1 & (m1 - 1), m3 = m2 & (m2 - 1);
+        const Word rest = n < 2 ? (n == 0 ? m : m1) : (n == 2 ? m2 : m3);
         return rest & (~rest + 1);
     }
-    constexpr uint64_t ones = ~uint64_t(0) / 0xFF, highs = ones << 7;
-    uint64_t count = m - ((m >> 1) & (ones * 0x55));
+    constexpr int top = static_cast<int>(sizeof(Word) * 8 - 8);
+    constexpr Word ones = ~Word(0) / 0xFF, highs = ones << 7;
+    Word count = m - ((m >> 1) & (ones * 0x55));
     count = (count & (ones * 0x33)) + ((count >> 2) & (ones * 0x33));
     count = (count + (count >> 4)) & (ones * 0x0F);
-    const uint64_t upTo = count * ones;  // byte i: the set bits of bytes 0 .. i
-    if ((upTo >> 56) <= n) return 0;
+    const Word upTo = count * ones;  // byte i: the set bits of bytes 0 .. i
+    if ((upTo >> top) <= n) return 0;
     // The bytes whose running sum is at most n lie below the bit (no byte borrows: sums <= 64).
-    const uint64_t before = ((n * ones | highs) - upTo) & highs;
-    const int bytes = static_cast<int>(((before >> 7) * ones) >> 56);
+    const Word before = ((n * ones | highs) - upTo) & highs;
+    const int bytes = static_cast<int>(((before >> 7) * ones) >> top);
     const uint32_t rank = n - static_cast<uint32_t>(((upTo << 8) >> (8 * bytes)) & 0xFF);
     const int bit = 8 * bytes + kBitOfByte.m_at[(m >> (8 * bytes)) & 0xFF][rank];
-    return uint64_t(1) << bit;
+    return Word(1) << bit;
+}
+
+// The same for a 64-bit mask (n < 64). The 32-bit build looks in each half in one register, the
+// high half only when the low one has no more than n.
+inline uint64_t NthSetBit(uint64_t m, uint32_t n) {
+#if JPEG_32BIT_REGISTERS
+    const uint32_t low = static_cast<uint32_t>(m);
+    const uint32_t inLow = NthSetBitOf(low, n);
+    if (inLow != 0) return inLow;
+    const uint32_t lowBits = static_cast<uint32_t>(__builtin_popcount(low));
+    return static_cast<uint64_t>(NthSetBitOf(static_cast<uint32_t>(m >> 32), n - lowBits)) << 32;
+#else
+    return NthSetBitOf(m, n);
+#endif
+}
+
+// Calls visit(k) for each set bit k of m, lowest first, until it returns false, and says whether
+// all were visited. The 32-bit build walks the two halves one after the other, each in one
+// register.
+template <typename Visit>
+JPEG_ALWAYS_INLINE bool EachSetBit(uint64_t m, Visit visit) {
+#if JPEG_32BIT_REGISTERS
+    for (uint32_t low = static_cast<uint32_t>(m); low != 0; low &= low - 1) {
+        if (!visit(__builtin_ctz(low))) return false;
+    }
+    for (uint32_t high = static_cast<uint32_t>(m >> 32); high != 0; high &= high - 1) {
+        if (!visit(32 + __builtin_ctz(high))) return false;
+    }
+#else
+    for (; m != 0; m &= m - 1) {
+        if (!visit(JpegLowestBit(m))) return false;
+    }
+#endif
+    return true;
 }
 
 }  // namespace
@@ -266,23 +303,26 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
         if (bits.m_nBitsLeft >= span) {
             JpegBitWord buffer = bits.m_bitBuffer;
             int taken = 0;
-            for (; m != 0; m &= m - 1, ++taken) {
-                Coef& coef = block[JpegLowestBit(m)];
+            const bool done = EachSetBit(m, [&](int k) __attribute__((always_inline)) {
+                Coef& coef = block[k];
                 const int32_t bit = static_cast<int32_t>(buffer >> (kJpegWordBits - 1));
                 buffer <<= 1;
-                if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
-            }
+                if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return false;
+                ++taken;
+                return true;
+            });
+            if (!done) return !(aborted = m_planes.m_bOverflow = true);
             bits.m_bitBuffer = buffer;
             bits.m_nBitsLeft -= taken;
             return true;
         }
-        for (; m != 0; m &= m - 1) {
+        return EachSetBit(m, [&](int k) __attribute__((always_inline)) {
             const int32_t bit = bits.ReadBitOrMarker();
             if (bit < 0) return !(aborted = true);
-            Coef& coef = block[JpegLowestBit(m)];
+            Coef& coef = block[k];
             if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
-        }
-        return true;
+            return true;
+        });
     };
     // The coefficient without history from k on that `skip` of them precede, alone, or 0 when
     // the band has no more (k <= end).
