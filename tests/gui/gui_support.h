@@ -103,8 +103,8 @@ public:
     std::string Dump() const;
     std::string ContextMenu(int x, int y) const;
     // Probe build only: a real right click at the screen point and the report of the context menu
-    // it opened, which stays open for real keys; then, once a key has closed it, waiting until the
-    // viewer has left the menu and handled the command chosen.
+    // it opened, once the menu is on the screen, where it stays for real keys; then, once a key
+    // has closed it, waiting until the viewer has left the menu and handled the command chosen.
     std::string RightClickContextMenu(POINT screen) const;
     void WaitMenuDone() const;
     // The client area as the viewer's process reads it back, and what each of colours becomes on

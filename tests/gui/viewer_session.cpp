@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <sstream>
 
 #include "tests/gui/gui_support.h"
@@ -240,10 +241,32 @@ std::string CViewer::ContextMenu(int x, int y) const {
     return report;
 }
 
+namespace {
+
+BOOL CALLBACK FindShownMenu(HWND hWnd, LPARAM lParam) {
+    wchar_t name[16] = {};
+    if (::IsWindowVisible(hWnd) && ::GetClassNameW(hWnd, name, 16) && std::wcscmp(name, L"#32768") == 0) {
+        *reinterpret_cast<bool*>(lParam) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+// The report is written as the menu is about to open; a person's key comes once it is seen on
+// the screen, so this returns when the thread's popup menu window is shown (or after 5 s).
 std::string CViewer::RightClickContextMenu(POINT screen) const {
     ::DeleteFileW(m_reportPath.c_str());
     MouseRightClick(screen);
-    return WaitReport("popup");
+    std::string report = WaitReport("popup");
+    const DWORD dwThread = ::GetWindowThreadProcessId(m_hWnd, nullptr);
+    bool shown = false;
+    for (int i = 0; i < 250 && !shown; ++i) {
+        ::EnumThreadWindows(dwThread, FindShownMenu, reinterpret_cast<LPARAM>(&shown));
+        if (!shown) ::Sleep(20);
+    }
+    return report;
 }
 
 void CViewer::WaitMenuDone() const {
