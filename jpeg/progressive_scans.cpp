@@ -146,10 +146,11 @@ Coef* CJpegDecoder::AcBlock(uint32_t step) const {
     return m_planes.Blocks<Coef>(i) + block * 64;
 }
 
-template <typename Coef>
+template <typename Coef, bool kSerial>
 bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
+    bits.m_bSerial = kSerial;
     uint32_t mcuRow = 0, mcuColumn = 0;  // of MCU t, counted along
     for (uint32_t t = 0; t < m_nTotalMcus; ++t, mcuColumn = mcuColumn + 1 < m_nMcusPerRow ? mcuColumn + 1 : 0,
                   mcuRow += mcuColumn == 0 ? 1 : 0) {
@@ -178,10 +179,11 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
     return true;
 }
 
-template <typename Coef>
+template <typename Coef, bool kSerial>
 bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
+    bits.m_bSerial = kSerial;
     uint32_t mcuRow = 0, mcuColumn = 0;  // of MCU t, counted along
     for (uint32_t t = 0; t < m_nTotalMcus; ++t, mcuColumn = mcuColumn + 1 < m_nMcusPerRow ? mcuColumn + 1 : 0,
                   mcuRow += mcuColumn == 0 ? 1 : 0) {
@@ -207,12 +209,13 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
     return true;
 }
 
-template <typename Coef>
+template <typename Coef, bool kSerial>
 bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
     const JpegHuffTable& table = m_acTables[m_pScanComponents[0].m_nTa];
     JpegBitReader bits = LoadBits();
+    bits.m_bSerial = kSerial;
     bool aborted = false;
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         p.m_nStep = t;
@@ -223,7 +226,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             // that has something to do (a sync with the scans beside, a restart, the end). The
             // reference visits them one by one.
             uint32_t skip = 1;
-            if (!m_kernels.m_bSerialHuffman) {
+            if (!kSerial) {
                 skip = p.m_nEobRun < m_nTotalMcus - t ? p.m_nEobRun : m_nTotalMcus - t;
                 if (p.m_nSyncAt > t && p.m_nSyncAt - t < skip) skip = p.m_nSyncAt - t;
                 if (m_nRestartInterval != 0) {
@@ -464,9 +467,13 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
 // The scan whose header is current, on planes of either width.
 template <typename Coef>
 bool CJpegDecoder::RunProgressiveScan(JpegProgressive& p) {
-    if (m_nSpectralEnd == 0) return m_nApproxHigh == 0 ? DcFirstScan<Coef>(p) : DcRefineScan<Coef>(p);
-    if (m_nApproxHigh == 0) return AcFirstScan<Coef>(p);
-    return m_kernels.m_bSerialHuffman ? AcRefineScanByCoefficient<Coef>(p) : AcRefineScan<Coef>(p);
+    const bool serial = m_kernels.m_bSerialHuffman;
+    if (m_nSpectralEnd == 0) {
+        if (m_nApproxHigh == 0) return serial ? DcFirstScan<Coef, true>(p) : DcFirstScan<Coef, false>(p);
+        return serial ? DcRefineScan<Coef, true>(p) : DcRefineScan<Coef, false>(p);
+    }
+    if (m_nApproxHigh == 0) return serial ? AcFirstScan<Coef, true>(p) : AcFirstScan<Coef, false>(p);
+    return serial ? AcRefineScanByCoefficient<Coef>(p) : AcRefineScan<Coef>(p);
 }
 
 template bool CJpegDecoder::RunProgressiveScan<int16_t>(JpegProgressive& p);
