@@ -216,6 +216,14 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
     const JpegHuffTable& table = m_acTables[m_pScanComponents[0].m_nTa];
     JpegBitReader bits = LoadBits();
     bits.m_bSerial = kSerial;
+    // Every symbol of the combined look-up in one step, the end-of-band runs and ZRL too.
+    const int32_t* const acLookup = bits.AcLookup(table);
+    // EOBr: the band ends in this block and in the 2^r - 1 + (r more bits) blocks after it.
+    auto endOfBands = [&](int r) __attribute__((always_inline)) {
+        int32_t v = 0;
+        p.m_bStatus = bits.ReceiveBits(r, v);  // recorded, not tested
+        p.m_nEobRun = (1u << r) + static_cast<uint32_t>(v) - 1;
+    };
     bool aborted = false;
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         p.m_nStep = t;
@@ -243,12 +251,20 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
         for (int k = start; k <= end;) {
             int run;
             int32_t value;
-            if (bits.DecodeAcValue(table, run, value)) {
-                k += run;  // an overshooting run lands on the block's last coefficient
-                if (!Put(block[k < 63 ? k : 63], value * weight)) return Overflow(m_planes);
-                ++k;
+            if (bits.DecodeAcEntry(acLookup, run, value)) {
                 p.m_bStatus = true;
-                continue;
+                if (value != 0) {
+                    k += run;  // an overshooting run lands on the block's last coefficient
+                    if (!Put(block[k < 63 ? k : 63], value * weight)) return Overflow(m_planes);
+                    ++k;
+                    continue;
+                }
+                if (run == 15) {  // ZRL
+                    k += 16;
+                    continue;
+                }
+                endOfBands(run);
+                break;
             }
             int32_t rs, v = 0;
             p.m_bStatus = bits.HuffDecode(table, rs);
@@ -269,8 +285,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             } else if (r == 15) {
                 k += 16;
             } else {
-                p.m_bStatus = bits.ReceiveBits(r, v);  // recorded, not tested
-                p.m_nEobRun = (1u << r) + static_cast<uint32_t>(v) - 1;
+                endOfBands(r);
                 break;
             }
         }
