@@ -12,27 +12,10 @@
 
 namespace {
 
-struct FindDialog {
-    HWND hMain;
-    const std::wstring* pCaption;
-    HWND hFound;
-};
-
-BOOL CALLBACK FindThreadDialog(HWND hWnd, LPARAM lParam) {
-    auto* find = reinterpret_cast<FindDialog*>(lParam);
-    wchar_t className[64] = L"";
-    ::GetClassNameW(hWnd, className, 64);
-    if (hWnd == find->hMain || !::IsWindowVisible(hWnd) || std::wstring(className) != L"#32770") return TRUE;
-    if (WindowText(hWnd) != *find->pCaption) return TRUE;
-    find->hFound = hWnd;
-    return FALSE;
-}
-
 HWND FindDialogOf(const CViewer& viewer, const std::wstring& caption) {
-    FindDialog find = {viewer.m_hWnd, &caption, nullptr};
-    DWORD dwThread = ::GetWindowThreadProcessId(viewer.m_hWnd, nullptr);
-    ::EnumThreadWindows(dwThread, FindThreadDialog, reinterpret_cast<LPARAM>(&find));
-    return find.hFound;
+    for (HWND hWnd : viewer.WindowsOfClass(L"#32770"))
+        if (WindowText(hWnd) == caption) return hWnd;
+    return nullptr;
 }
 
 constexpr size_t kRemoteSize = 4096;

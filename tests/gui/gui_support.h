@@ -78,6 +78,9 @@ public:
     std::wstring Title() const;
     // Another visible window of the viewer's process (a message box, a dialog), or nullptr.
     HWND WaitForOtherWindow(DWORD ms) const;
+    // The visible top-level windows of the viewer's thread of a class, other than the main window:
+    // "#32770" for its dialogs and message boxes, "#32768" for an open popup menu.
+    std::vector<HWND> WindowsOfClass(const wchar_t* className) const;
     // Waits for the title, which timers change by themselves; returns the last title seen.
     std::wstring WaitTitle(const std::wstring& expected, DWORD ms) const;
     RECT Window() const;

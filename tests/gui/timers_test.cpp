@@ -74,30 +74,6 @@ TEST(Timers, RealTime) {
     EXPECT_EQ(viewer.Title(), L"3/3 c");
 }
 
-struct FindWindows {
-    DWORD dwThread;
-    HWND hMain;
-    const wchar_t* className;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam) {
-    FindWindows* find = reinterpret_cast<FindWindows*>(lParam);
-    wchar_t name[64] = L"";
-    ::GetClassNameW(hWnd, name, 64);
-    if (hWnd != find->hMain && ::IsWindowVisible(hWnd) && ::GetWindowThreadProcessId(hWnd, nullptr) == find->dwThread &&
-        std::wstring(name) == find->className)
-        find->found.push_back(hWnd);
-    return TRUE;
-}
-
-// Visible windows of the viewer's thread of a class (other than the main window).
-std::vector<HWND> WindowsOfClass(const CViewer& viewer, const wchar_t* className) {
-    FindWindows find = {::GetWindowThreadProcessId(viewer.m_hWnd, nullptr), viewer.m_hWnd, className, {}};
-    ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&find));
-    return find.found;
-}
-
 // A progressive JPEG whose second scan is preceded by a DAC segment, which the decoder reports
 // with a message box and does not draw; what was decoded before it is shown.
 TestPicture ProgressiveWithDac() {
@@ -132,7 +108,7 @@ TEST(Timers, DecoderMessageBoxHoldsThePages) {
 
     size_t nMostBoxes = 0;
     for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 3500; ::Sleep(50))
-        nMostBoxes = std::max(nMostBoxes, WindowsOfClass(viewer, L"#32770").size());
+        nMostBoxes = std::max(nMostBoxes, viewer.WindowsOfClass(L"#32770").size());
     EXPECT_EQ(nMostBoxes, 1u) << "a second load opened a box inside the first";
     EXPECT_TRUE(::IsWindow(hBox));
 
@@ -140,7 +116,7 @@ TEST(Timers, DecoderMessageBoxHoldsThePages) {
     ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitGone(hBox));
     EXPECT_EQ(viewer.WaitTitle(L"2/3 dac", 5000), L"2/3 dac");
-    EXPECT_TRUE(WindowsOfClass(viewer, L"#32770").empty());
+    EXPECT_TRUE(viewer.WindowsOfClass(L"#32770").empty());
     RECT client = viewer.Client();
     EXPECT_EQ(Width(client) * Height(client), static_cast<int>(expected.size()));
     EXPECT_EQ(CompareClient(viewer, expected, L"dac"), 0);
@@ -158,7 +134,7 @@ TEST(Timers, NoTurnUnderTheOpenContextMenu) {
     const POINT point = {client.left + 30, client.top + 20};
     MouseRightClick(point);
     std::vector<HWND> menus;
-    for (int i = 0; i < 100 && menus.empty(); ++i, ::Sleep(20)) menus = WindowsOfClass(viewer, L"#32768");
+    for (int i = 0; i < 100 && menus.empty(); ++i, ::Sleep(20)) menus = viewer.WindowsOfClass(L"#32768");
     ASSERT_EQ(menus.size(), 1u) << "no context menu";
     RECT menu = {};
     ::GetWindowRect(menus[0], &menu);

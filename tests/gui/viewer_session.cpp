@@ -29,6 +29,21 @@ BOOL CALLBACK FindViewerWindow(HWND hWnd, LPARAM lParam) {
     return TRUE;
 }
 
+struct FindWindowsOfClass {
+    HWND hMain;
+    const wchar_t* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindowOfClass(HWND hWnd, LPARAM lParam) {
+    auto* find = reinterpret_cast<FindWindowsOfClass*>(lParam);
+    wchar_t className[64] = L"";
+    ::GetClassNameW(hWnd, className, 64);
+    if (hWnd != find->hMain && ::IsWindowVisible(hWnd) && std::wcscmp(className, find->className) == 0)
+        find->found.push_back(hWnd);
+    return TRUE;
+}
+
 UINT ProbeMessage(const wchar_t* name) { return ::RegisterWindowMessageW(name); }
 
 WPARAM NextSequence() {
@@ -97,6 +112,13 @@ HWND CViewer::WaitForOtherWindow(DWORD ms) const {
         ::Sleep(20);
     } while (::GetTickCount() - start < ms);
     return nullptr;
+}
+
+std::vector<HWND> CViewer::WindowsOfClass(const wchar_t* className) const {
+    FindWindowsOfClass find = {m_hWnd, className, {}};
+    ::EnumThreadWindows(::GetWindowThreadProcessId(m_hWnd, nullptr), CollectWindowOfClass,
+                        reinterpret_cast<LPARAM>(&find));
+    return find.found;
 }
 
 std::wstring CViewer::WaitTitle(const std::wstring& expected, DWORD ms) const {
@@ -241,31 +263,13 @@ std::string CViewer::ContextMenu(int x, int y) const {
     return report;
 }
 
-namespace {
-
-BOOL CALLBACK FindShownMenu(HWND hWnd, LPARAM lParam) {
-    wchar_t name[16] = {};
-    if (::IsWindowVisible(hWnd) && ::GetClassNameW(hWnd, name, 16) && std::wcscmp(name, L"#32768") == 0) {
-        *reinterpret_cast<bool*>(lParam) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-}  // namespace
-
 // The report is written as the menu is about to open; a person's key comes once it is seen on
 // the screen, so this returns when the thread's popup menu window is shown (or after 5 s).
 std::string CViewer::RightClickContextMenu(POINT screen) const {
     ::DeleteFileW(m_reportPath.c_str());
     MouseRightClick(screen);
     std::string report = WaitReport("popup");
-    const DWORD dwThread = ::GetWindowThreadProcessId(m_hWnd, nullptr);
-    bool shown = false;
-    for (int i = 0; i < 250 && !shown; ++i) {
-        ::EnumThreadWindows(dwThread, FindShownMenu, reinterpret_cast<LPARAM>(&shown));
-        if (!shown) ::Sleep(20);
-    }
+    for (int i = 0; i < 250 && WindowsOfClass(L"#32768").empty(); ++i) ::Sleep(20);
     return report;
 }
 

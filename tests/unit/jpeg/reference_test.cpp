@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "decode_helper.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,13 +26,10 @@ struct Picture {
 
 bool HaveTools() { return std::system("command -v cjpeg >/dev/null 2>&1 && command -v djpeg >/dev/null 2>&1") == 0; }
 
-fs::path WorkDir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("album-jpeg-ref-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+// The pictures made and decoded, ~1 MB; removed when the program ends.
+const fs::path& WorkDir() {
+    static const CTempFolder folder("album-jpeg-ref");
+    return folder.Path();
 }
 
 void RunTool(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }

@@ -2,21 +2,19 @@
 // pictures against ImageMagick's reading of the same files.
 #include <gtest/gtest.h>
 #include <sched.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/bmp_builder.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "imaging/halftone.h"
 
 namespace {
@@ -26,25 +24,12 @@ std::string Bin() {
     return std::string(bin ? bin : ".") + "/album-render";
 }
 
-// Every run works in a folder of its own, removed at the end: runs of other worktrees or CI jobs
-// on the same machine at the same time must not overwrite each other's files.
+// Every run works in a folder of its own, removed at the end (tests/support/temp_folder.h).
 const std::string& RunDir() {
-    static const std::string dir = [] {
-        std::string path = testing::TempDir() + "album_render_XXXXXX";
-        if (!mkdtemp(&path[0])) {
-            path = testing::TempDir() + "album_render_" + std::to_string(getpid());
-            mkdir(path.c_str(), 0700);
-        }
-        return path + "/";
-    }();
+    static const CTempFolder folder("album_render");
+    static const std::string dir = folder.Path().string() + "/";
     return dir;
 }
-
-class RemoveRunDir final : public testing::Environment {
-public:
-    void TearDown() override { std::filesystem::remove_all(RunDir()); }
-};
-const testing::Environment* const kRemoveRunDir = testing::AddGlobalTestEnvironment(new RemoveRunDir);
 
 std::string Temp(const std::string& name) { return RunDir() + name; }
 
