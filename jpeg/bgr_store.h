@@ -49,36 +49,47 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void JpegWidenTerms(JpegChromaTerms& w, cons
     std::memcpy(&w.m_red, &red, sizeof red);
 }
 
-// Sixteen pixels from their blue, green and red values x 1024, eight lanes each for pixels 0-7
-// (b0, g0, r0) and 8-15: the first eight pixels' 24 bytes to `first`, the others' to `second`.
-// Shifting by 10, packing to 16 bits with signed saturation and to bytes with unsigned
-// saturation is JpegClamp: a negative value gives 0 and one of 255 x 1024 or more 255.
-JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void JpegStoreBgr16(const JpegV8& b0, const JpegV8& g0, const JpegV8& r0,
-                                                    const JpegV8& b1, const JpegV8& g1, const JpegV8& r1,
-                                                    BYTE* first, BYTE* second) {
-    const __m256i b = _mm256_packs_epi32(_mm256_srai_epi32(JpegAsM256(b0), 10), _mm256_srai_epi32(JpegAsM256(b1), 10));
-    const __m256i g = _mm256_packs_epi32(_mm256_srai_epi32(JpegAsM256(g0), 10), _mm256_srai_epi32(JpegAsM256(g1), 10));
-    const __m256i r = _mm256_packs_epi32(_mm256_srai_epi32(JpegAsM256(r0), 10), _mm256_srai_epi32(JpegAsM256(r1), 10));
+// One channel of sixteen pixels as 16-bit values: luminance plus (Sign 1) or minus (-1) a term,
+// eight pixels from a and eight from b, shifted by 10 and packed with signed saturation. The
+// luminance is read where it lies, as an operand.
+template <int Sign>
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE __m256i JpegChannel16(const int32_t* a, const JpegV8& ta, const int32_t* b,
+                                                       const JpegV8& tb) {
+    JpegV8 la, lb;
+    JpegLoadV8(la, a);
+    JpegLoadV8(lb, b);
+    const JpegV8 va = Sign > 0 ? la + ta : la - ta, vb = Sign > 0 ? lb + tb : lb - tb;
+    return _mm256_packs_epi32(_mm256_srai_epi32(JpegAsM256(va), 10), _mm256_srai_epi32(JpegAsM256(vb), 10));
+}
+
+// Sixteen pixels from their luminance x 1024 and chroma terms: eight of luminance row a with
+// terms ta, their 24 bytes to `first`, and eight of row b with tb to `second`. Blue is the
+// luminance plus the blue term, green minus the green term, red plus the red term. Shifting by
+// 10, packing to 16 bits with signed saturation and to bytes with unsigned saturation is
+// JpegClamp: a negative value gives 0 and one of 255 x 1024 or more 255.
+// Each channel is made just before it is packed, and each 16 bytes of output made and stored
+// before the next, with the masks read where they lie: few vectors live at once, which the
+// 32-bit build's eight registers hold.
+JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void JpegStoreBgr16(const int32_t* a, const JpegChromaTerms& ta, const int32_t* b,
+                                                    const JpegChromaTerms& tb, BYTE* first, BYTE* second) {
+    const __m256i blue16 = JpegChannel16<1>(a, ta.m_blue, b, tb.m_blue);
+    const __m256i green16 = JpegChannel16<-1>(a, ta.m_green, b, tb.m_green);
     // In-lane packs: 64-bit pieces of pixels 0-3 8-11 4-7 12-15, put in that order in 128 bits.
-    const __m256i bg = _mm256_permute4x64_epi64(_mm256_packus_epi16(b, g), 0xD8);
-    const __m256i rr = _mm256_permute4x64_epi64(_mm256_packus_epi16(r, r), 0xD8);
-    const __m128i channel[3] = {_mm256_castsi256_si128(bg), _mm256_extracti128_si256(bg, 1), _mm256_castsi256_si128(rr)};
-    __m128i out[3];
-    // Unrolled in every file that includes this (at -O2 the loops stayed, with the channels
-    // stored to the stack and read back for each shuffle).
-#pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k) {
-        __m128i v = _mm_setzero_si128();
-#pragma GCC unroll 3
-        for (int c = 0; c < 3; ++c) {
-            const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kJpegBgrMasks.m_mask[k][c]));
-            v = _mm_or_si128(v, _mm_shuffle_epi8(channel[c], mask));
-        }
-        out[k] = v;
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(first), out[0]);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(first + 16), out[1]);
-    _mm_storeh_pd(reinterpret_cast<double*>(second), _mm_castsi128_pd(out[1]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 8), out[2]);
+    const __m256i bg = _mm256_permute4x64_epi64(_mm256_packus_epi16(blue16, green16), 0xD8);
+    const __m256i red16 = JpegChannel16<1>(a, ta.m_red, b, tb.m_red);
+    const __m256i rr = _mm256_permute4x64_epi64(_mm256_packus_epi16(red16, red16), 0xD8);
+    const __m128i blue = _mm256_castsi256_si128(bg), green = _mm256_extracti128_si256(bg, 1);
+    const __m128i red = _mm256_castsi256_si128(rr);
+    const __m128i* mask = reinterpret_cast<const __m128i*>(kJpegBgrMasks.m_mask);
+    const __m128i out0 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(blue, mask[0]), _mm_shuffle_epi8(green, mask[1])),
+                                      _mm_shuffle_epi8(red, mask[2]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(first), out0);
+    const __m128i out1 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(blue, mask[3]), _mm_shuffle_epi8(green, mask[4])),
+                                      _mm_shuffle_epi8(red, mask[5]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(first + 16), out1);
+    _mm_storeh_pd(reinterpret_cast<double*>(second), _mm_castsi128_pd(out1));
+    const __m128i out2 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(blue, mask[6]), _mm_shuffle_epi8(green, mask[7])),
+                                      _mm_shuffle_epi8(red, mask[8]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 8), out2);
 }
 #endif

@@ -145,24 +145,9 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void LoadTerms(JpegChromaTerms& t, const int
     t.m_red = JPEG_DIV1024(JPEG_TIMES_LANES(r, kCrRedLanes));
 }
 
-// Eight pixels of luminance row `y` with their terms.
-struct Pixels8 {
-    JpegV8 m_blue, m_green, m_red;
-};
-JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void Colour8(Pixels8& p, const int32_t* y, const JpegChromaTerms& t) {
-    JpegV8 luma;
-    JpegLoadV8(luma, y);
-    p.m_blue = luma + t.m_blue;
-    p.m_green = luma - t.m_green;
-    p.m_red = luma + t.m_red;
-}
-
-JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void Store16(const Pixels8& a, const Pixels8& b, BYTE* first, BYTE* second) {
-    JpegStoreBgr16(a.m_blue, a.m_green, a.m_red, b.m_blue, b.m_green, b.m_red, first, second);
-}
-
 // One MCU of H x V luminance blocks, chroma row by chroma row. 1x1: two pixel rows make 16
-// pixels; 2x1 and 2x2: a pixel row of both blocks side by side.
+// pixels; 2x1: a pixel row of both blocks side by side; 2x2: each block's half of the two pixel
+// rows a chroma row covers, one above the other, with the same terms.
 template <int H, int V, bool Grey>
 JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreMcuRows(const int32_t (*luma)[64], const int32_t* cb, const int32_t* cr,
                                                      BYTE* out, ptrdiff_t stride) {
@@ -171,26 +156,28 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreMcuRows(const int32_t (*luma)[64],
             JpegChromaTerms t0, t1;
             LoadTerms<Grey>(t0, cb + 8 * r, cr + 8 * r);
             LoadTerms<Grey>(t1, cb + 8 * r + 8, cr + 8 * r + 8);
-            Pixels8 a, b;
-            Colour8(a, luma[0] + 8 * r, t0);
-            Colour8(b, luma[0] + 8 * r + 8, t1);
-            Store16(a, b, out - r * stride, out - (r + 1) * stride);
+            JpegStoreBgr16(luma[0] + 8 * r, t0, luma[0] + 8 * r + 8, t1, out - r * stride, out - (r + 1) * stride);
         }
         return;
     }
     for (int cy = 0; cy < 8; ++cy) {
-        JpegChromaTerms t, left, right;
+        if (V == 1) {
+            JpegChromaTerms t, left, right;
+            LoadTerms<Grey>(t, cb + 8 * cy, cr + 8 * cy);
+            JpegWidenTerms(left, t, 0);
+            JpegWidenTerms(right, t, 1);
+            BYTE* row = out - cy * stride;
+            JpegStoreBgr16(luma[0] + 8 * cy, left, luma[1] + 8 * cy, right, row, row + 24);
+            continue;
+        }
+        const int r = 2 * cy, b = (r >> 3) * 2, s = (r & 7) * 8;
+        BYTE* row = out - r * stride;
+        JpegChromaTerms t;
         LoadTerms<Grey>(t, cb + 8 * cy, cr + 8 * cy);
-        JpegWidenTerms(left, t, 0);
-        JpegWidenTerms(right, t, 1);
-        for (int v = 0; v < V; ++v) {
-            const int r = cy * V + v;
-            const int b = (r >> 3) * 2, s = (r & 7) * 8;
-            Pixels8 a, c;
-            Colour8(a, luma[b] + s, left);
-            Colour8(c, luma[b + 1] + s, right);
-            BYTE* row = out - r * stride;
-            Store16(a, c, row, row + 24);
+        for (int half = 0; half < 2; ++half) {
+            JpegChromaTerms w;
+            JpegWidenTerms(w, t, half);
+            JpegStoreBgr16(luma[b + half] + s, w, luma[b + half] + s + 8, w, row + 24 * half, row - stride + 24 * half);
         }
     }
 }

@@ -322,12 +322,15 @@ private:
     int32_t m_nStride;
     uint8_t m_nFrameType;
     int32_t m_nLevelShift;
-    int32_t m_blockCoef[64];  // zero between the blocks DecodeAndTransform decodes
+    // The blocks the vector kernels load and store whole (coefficients, quantisers, samples)
+    // start on 32 bytes, so that none of their 32-byte accesses straddles two cache lines: the
+    // 32-bit build's stack promises only 4 bytes, where half of them would.
+    alignas(32) int32_t m_blockCoef[64];  // zero between the blocks DecodeAndTransform decodes
     // The samples an MCU leaves to the next, which the Cb and Cr stages of a damaged MCU use:
     // the luminance blocks and the partial green of the Cb stage. An MCU stored whole in one pass
     // (DecodeColourMcu) leaves its green unmade (m_bGreenPending): SettleGreen makes it from that
     // MCU's luminance and Cb, kept beside each other, when something needs it.
-    struct CarriedMcu {
+    struct alignas(32) CarriedMcu {
         int32_t m_luma[4][64];
         int32_t m_cb[64];
         int32_t m_cr[64];  // the MCU's Cr block while it is decoded, not carried
@@ -335,10 +338,10 @@ private:
     CarriedMcu m_carry[2];  // the carried one, and room for the MCU being decoded
     int m_nCarry;
     bool m_bGreenPending;
-    int32_t m_greenPartial[4][64];
+    alignas(32) int32_t m_greenPartial[4][64];
     // Interleaved scans of Y, Cb and Cr in that order: MCUs go through DecodeColourMcu.
     bool m_bColourMcus;
-    int32_t m_quant[4][64];
+    alignas(32) int32_t m_quant[4][64];
     uint32_t m_nTotalMcus;
     uint32_t m_nMcuInInterval;
     uint32_t m_nMcusPerRow;

@@ -135,8 +135,9 @@ void CJpegDecoder::ReconstructRows(uint32_t firstRow, uint32_t endRow, int32_t* 
 void CJpegDecoder::ReconstructProgressive() {
     RunBands(m_nMcuRows, [&](uint32_t first, uint32_t end) {
         // Room for a piece of the largest MCU (4 + 2 blocks), zeroed for the chroma of a grey
-        // frame; on the stack, so that no thread's allocator grows for it.
-        int32_t samples[6 * kMcusPerPiece * 64] = {};
+        // frame; on the stack, so that no thread's allocator grows for it. On 32 bytes, as the
+        // transform's stores and the colour stage's loads are (see m_blockCoef).
+        alignas(32) int32_t samples[6 * kMcusPerPiece * 64] = {};
         if (m_planes.m_bNarrow) {
             ReconstructRows<int16_t>(first, end, samples);
         } else {
@@ -282,19 +283,9 @@ JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StoreBgr8(BYTE* px, const JpegV8& blue,
     std::memcpy(px + 20, &hiTail, 4);
 }
 
-// Sixteen pixels: eight of luminance row a with terms ta to `first`, eight of row b with tb to
-// `second`.
-JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE void StorePlanePixels16(const int32_t* a, const JpegChromaTerms& ta, const int32_t* b,
-                                                            const JpegChromaTerms& tb, BYTE* first, BYTE* second) {
-    JpegV8 la, lb;
-    JpegLoadV8(la, a);
-    JpegLoadV8(lb, b);
-    JpegStoreBgr16(la + ta.m_blue, la - ta.m_green, la + ta.m_red, lb + tb.m_blue, lb - tb.m_green, lb + tb.m_red,
-                   first, second);
-}
-
 // The same store: 1x1 eight pixels at a time (the sixteen-pixel store of two rows cost more
-// there); 2x1 and 2x2 sixteen, a pixel row of both blocks side by side.
+// there); 2x1 sixteen, a pixel row of both blocks side by side; 2x2 sixteen, each block's half
+// of the two pixel rows a chroma row covers, one above the other, with the same terms.
 template <int H, int V>
 JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow, uint32_t endRow) {
     const size_t rowBlocks = size_t(H) * s.m_nMcusPerRow;
@@ -315,16 +306,34 @@ JPEG_TARGET_AVX2 void StorePlanesAvx2(const JpegPlaneStore& s, uint32_t firstRow
             }
             continue;
         }
-        for (int cy = 0; cy < 8; ++cy) {
-            JpegChromaTerms t, left, right;
-            LoadPlaneTerms(t, m.pCb + 8 * cy, m.pCr + 8 * cy);
-            JpegWidenTerms(left, t, 0);
-            JpegWidenTerms(right, t, 1);
-            for (int dy = 0; dy < V; ++dy) {
-                const int y = cy * V + dy;
-                const int32_t* row = m.pLuma + (size_t(y >> 3) * rowBlocks) * 64 + ((y & 7) << 3);
+        if (V == 1) {
+            for (int y = 0; y < 8; ++y) {
+                JpegChromaTerms t, left, right;
+                LoadPlaneTerms(t, m.pCb + 8 * y, m.pCr + 8 * y);
+                JpegWidenTerms(left, t, 0);
+                JpegWidenTerms(right, t, 1);
+                const int32_t* row = m.pLuma + 8 * y;
                 BYTE* px = m.pOut - y * stride;
-                StorePlanePixels16(row, left, row + 64, right, px, px + 24);
+                JpegStoreBgr16(row, left, row + 64, right, px, px + 24);
+            }
+            continue;
+        }
+        // The two block rows of the MCU, the second rowBlocks blocks on in the plane.
+        for (int by = 0; by < 2; ++by) {
+            const int32_t* blocks = m.pLuma + by * rowBlocks * 64;
+            for (int c = 0; c < 4; ++c) {
+                const int cy = 4 * by + c;
+                BYTE* px = m.pOut - 2 * cy * stride;
+                JpegChromaTerms terms;
+                LoadPlaneTerms(terms, m.pCb + 8 * cy, m.pCr + 8 * cy);
+                // Unrolled (at -O2 the loop stayed, the terms and the index of each half spilled).
+#pragma GCC unroll 2
+                for (int half = 0; half < 2; ++half) {
+                    JpegChromaTerms t;
+                    JpegWidenTerms(t, terms, half);
+                    const int32_t* row = blocks + 64 * half + 16 * c;
+                    JpegStoreBgr16(row, t, row + 8, t, px + 24 * half, px - stride + 24 * half);
+                }
             }
         }
     }
