@@ -94,6 +94,13 @@ JPEG_ALWAYS_INLINE int SetBitsOf(Word w) {
     return static_cast<int>((w * ones) >> (sizeof(Word) * 8 - 8));
 }
 
+// A coefficient with history raised in magnitude by `raise` (its weight when its correction bit
+// is 1, else 0), without a branch on its sign.
+JPEG_ALWAYS_INLINE int32_t Raised(int32_t coef, int32_t raise) {
+    const int32_t sign = coef >> 31;  // -1 for a negative coefficient, else 0
+    return coef + ((raise ^ sign) - sign);
+}
+
 }  // namespace
 
 uint64_t CJpegDecoder::NonzeroMask(const int32_t* block) const { return m_kernels.m_pNonzeroMask(block); }
@@ -319,9 +326,9 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
             int taken = 0;
             for (; m != 0; m &= m - 1) {
                 Coef& coef = word[LowestBitOf(m)];
-                const int32_t bit = static_cast<int32_t>(buffer >> (kJpegWordBits - 1));
+                const int32_t raise = -static_cast<int32_t>(buffer >> (kJpegWordBits - 1)) & weight;
                 buffer <<= 1;
-                if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
+                if (!Put(coef, Raised(coef, raise))) return !(aborted = m_planes.m_bOverflow = true);
                 ++taken;
             }
             bits.m_bitBuffer = buffer;
@@ -332,7 +339,7 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
             const int32_t bit = bits.ReadBitOrMarker();
             if (bit < 0) return !(aborted = true);
             Coef& coef = word[LowestBitOf(m)];
-            if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
+            if (!Put(coef, Raised(coef, -bit & weight))) return !(aborted = m_planes.m_bOverflow = true);
         }
         return true;
     };
