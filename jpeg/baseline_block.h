@@ -24,7 +24,32 @@ JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc,
     coef[0] = static_cast<Coef>(predictor);
     const int32_t* const acLookup = bits.AcLookup(ac);
     int k = 1;
+    // One symbol of the combined look-up, taken: false at the block's end (EOB, or k past 63).
+    auto put = [&](int32_t entry) __attribute__((always_inline)) {
+        bits.Take(entry & (kHuffNoValue - 1));
+        const int run = (entry >> 8) & 0xFF;
+        const int32_t value = entry >> 16;
+        if (value == 0 && run != 15) return false;  // EOB (r = 1 .. 14 with size 0 counts as EOB too)
+        k += run;  // ZRL: a zero 16 places on, inside the padded table
+        coef[kZigzag[k]] = static_cast<Coef>(value);
+        return ++k < 64;
+    };
     while (k < 64) {
+        // Filled before every pair of symbols, without a test of the count that the data decide:
+        // with two look-ups' bits buffered, two symbols of the combined look-up (at most
+        // kHuffLookupBits bits each) need no test either. The rest go one at a time below.
+        bits.Fill();
+        if (bits.m_nBitsLeft >= 2 * kHuffLookupBits) {
+            const int32_t first = bits.AcEntry(acLookup);
+            if (first & (kHuffNoValue - 1)) {
+                if (!put(first)) break;
+                const int32_t second = bits.AcEntry(acLookup);
+                if (second & (kHuffNoValue - 1)) {
+                    if (!put(second)) break;
+                    continue;
+                }
+            }
+        }
         int run;
         int32_t value;
         if (bits.DecodeAcEntry(acLookup, run, value)) {

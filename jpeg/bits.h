@@ -69,7 +69,8 @@ inline int JpegLongCode(const JpegHuffTable& table, Word bits, int32_t& symbol) 
 // The bit state of a scan, copied into a local while a block or a scan is decoded and written
 // back afterwards, so that the hot loops keep it in registers.
 //
-// m_bitBuffer holds m_nBitsLeft unread bits, the next one in its top bit; below them lie zeros or
+// m_bitBuffer holds m_nBitsLeft (at most kJpegWordBits - 1: Fill shifts by the count) unread
+// bits, the next one in its top bit; below them lie zeros or
 // the first bits of the bytes that follow (never of a marker or a stuffed pair), which the next
 // fill or fetch ORs in again at the same place. No decoded value depends on them: a look-up
 // that reaches them is only taken for a code that lies within the unread bits. Reading
@@ -117,10 +118,11 @@ struct JpegBitReader {
         // among them): the same bytes the loop below would take one by one.
         constexpr JpegBitWord ones = ~JpegBitWord(0) / 0xFF, highs = ones << 7;
         constexpr int wordBytes = static_cast<int>(sizeof(JpegBitWord));
-        // The buffer is topped up to kJpegWordBits - 8 .. kJpegWordBits - 1 bits; the rest of the
-        // word goes in below them, the bits of the bytes that follow, which the next fill ORs in
-        // again at the same place: no mask, no branch on the count.
-        if (m_nBitsLeft < kJpegWordBits - 8 && m_pEnd - m_pCur >= wordBytes) {
+        // The buffer is topped up to kJpegWordBits - 8 .. kJpegWordBits - 1 bits (one that holds
+        // as many keeps its count); the rest of the word goes in below them, the bits of the
+        // bytes that follow, which the next fill ORs in again at the same place: no mask, and no
+        // branch on the count, so that a loop may fill before every symbol or pair of symbols.
+        if (m_pEnd - m_pCur >= wordBytes) {
             JpegBitWord word;
             std::memcpy(&word, m_pCur, sizeof word);
             if ((((~word) - ones) & word & highs) == 0) {
@@ -131,7 +133,7 @@ struct JpegBitReader {
             }
         }
 #endif
-        while (m_nBitsLeft <= kJpegWordBits - 8 && m_pCur < m_pEnd) {
+        while (m_nBitsLeft < kJpegWordBits - 8 && m_pCur < m_pEnd) {
             const BYTE b = *m_pCur;
             if (b == 0xFF) {
                 if (m_pEnd - m_pCur < 2 || m_pCur[1] != 0) return;
@@ -216,12 +218,17 @@ struct JpegBitReader {
     // (m_bSerial) one without entries, so that DecodeAcEntry need not ask for every symbol.
     const int32_t* AcLookup(const JpegHuffTable& table) const { return m_bSerial ? kJpegNoAcEntries : table.m_acLookup; }
 
+    // The combined look-up's entry for the bits at the top of the buffer, whatever their count.
+    JPEG_ALWAYS_INLINE int32_t AcEntry(const int32_t* acLookup) const {
+        return acLookup[m_bitBuffer >> (kJpegWordBits - kHuffLookupBits)];
+    }
+
     // Any AC symbol of the combined look-up (AcLookup): its run and extended value, value 0 for
     // the symbols of size 0 (ZRL with run 15, EOB otherwise). False (nothing consumed) when the
     // code or its magnitude bits are not in the look-up or the buffer.
     JPEG_ALWAYS_INLINE bool DecodeAcEntry(const int32_t* acLookup, int& run, int32_t& value) {
         if (m_nBitsLeft < 16) Fill();
-        const int32_t entry = acLookup[m_bitBuffer >> (kJpegWordBits - kHuffLookupBits)];
+        const int32_t entry = AcEntry(acLookup);
         const int length = entry & (kHuffNoValue - 1);
         if (length == 0 || length > m_nBitsLeft) return false;
         Take(length);

@@ -67,9 +67,11 @@ struct JpegPlainBits {
 
     const int32_t* AcLookup(const JpegHuffTable& table) const { return table.m_acLookup; }
 
+    int32_t AcEntry(const int32_t* acLookup) const { return acLookup[m_bitBuffer >> (64 - kHuffLookupBits)]; }
+
     bool DecodeAcEntry(const int32_t* acLookup, int& run, int32_t& value) {
         if (m_nBitsLeft < 16) Fill();
-        const int32_t entry = acLookup[m_bitBuffer >> (64 - kHuffLookupBits)];
+        const int32_t entry = AcEntry(acLookup);
         const int length = entry & (kHuffNoValue - 1);
         if (length == 0) return false;
         Take(length);
