@@ -37,13 +37,22 @@ __attribute__((noinline)) void FillBlock(int32_t* samples, int32_t value) {
 // `samples`. The coefficients go to m_blockCoef, which is all zero between blocks: clearing
 // only what a block set (or the block with vector stores when it set many) costs less than
 // zeroing a fresh block for each one.
+template <bool kSerial>
+JPEG_ALWAYS_INLINE bool CJpegDecoder::DecodeBlockCoefficients(JpegScanComponent& component, int& kEnd) {
+    JpegBitReader bits = LoadBits();
+    bits.m_bSerial = kSerial;
+    const bool ok = JpegDecodeBlockBits(bits, m_dcTables[component.m_nTd], m_acTables[component.m_nTa],
+                                        component.m_nDcPred, m_blockCoef, kEnd);
+    SaveBits(bits);
+    return ok;
+}
+
 bool CJpegDecoder::DecodeAndTransform(JpegScanComponent& component, int32_t* samples) {
     int32_t* coef = m_blockCoef;
     int kEnd = 0;
-    JpegBitReader bits = LoadBits();
-    const bool ok = JpegDecodeBlockBits(bits, m_dcTables[component.m_nTd], m_acTables[component.m_nTa],
-                                    component.m_nDcPred, coef, kEnd);
-    SaveBits(bits);
+    const bool ok = m_kernels.m_bSerialHuffman
+                        ? [&]() __attribute__((noinline)) { return DecodeBlockCoefficients<true>(component, kEnd); }()
+                        : DecodeBlockCoefficients<false>(component, kEnd);
     if (!ok) {
         std::memset(coef, 0, sizeof m_blockCoef);
         return false;

@@ -69,7 +69,10 @@ inline int JpegLongCode(const JpegHuffTable& table, Word bits, int32_t& symbol) 
 // The bit state of a scan, copied into a local while a block or a scan is decoded and written
 // back afterwards, so that the hot loops keep it in registers.
 //
-// m_bitBuffer holds m_nBitsLeft unread bits, the next one in its top bit, zeros below them. Reading
+// m_bitBuffer holds m_nBitsLeft unread bits, the next one in its top bit; below them lie zeros or
+// the first bits of the bytes that follow (never of a marker or a stuffed pair), which the next
+// fill or fetch ORs in again at the same place. No decoded value depends on them: a look-up
+// that reaches them is only taken for a code that lies within the unread bits. Reading
 // ahead (Fill) only ever takes plain data bytes and stuffed FF 00 pairs; it stops before a
 // marker and at the end. Every failure therefore happens at the very byte where a reader that
 // fetches one byte at a time would meet it, with the same state afterwards, and the bytes read
@@ -114,16 +117,16 @@ struct JpegBitReader {
         // among them): the same bytes the loop below would take one by one.
         constexpr JpegBitWord ones = ~JpegBitWord(0) / 0xFF, highs = ones << 7;
         constexpr int wordBytes = static_cast<int>(sizeof(JpegBitWord));
-        if (m_nBitsLeft <= kJpegWordBits - 8 && m_pEnd - m_pCur >= wordBytes) {
+        // The buffer is topped up to kJpegWordBits - 8 .. kJpegWordBits - 1 bits; the rest of the
+        // word goes in below them, the bits of the bytes that follow, which the next fill ORs in
+        // again at the same place: no mask, no branch on the count.
+        if (m_nBitsLeft < kJpegWordBits - 8 && m_pEnd - m_pCur >= wordBytes) {
             JpegBitWord word;
             std::memcpy(&word, m_pCur, sizeof word);
             if ((((~word) - ones) & word & highs) == 0) {
-                const int bytes = (kJpegWordBits - m_nBitsLeft) >> 3;
-                JpegBitWord next = JpegByteSwap(word);
-                if (bytes < wordBytes) next &= ~(~JpegBitWord(0) >> (8 * bytes));
-                m_bitBuffer |= next >> m_nBitsLeft;
-                m_nBitsLeft += 8 * bytes;
-                m_pCur += bytes;
+                m_bitBuffer |= JpegByteSwap(word) >> m_nBitsLeft;
+                m_pCur += (m_nBitsLeft ^ (kJpegWordBits - 1)) >> 3;
+                m_nBitsLeft |= kJpegWordBits - 8;
                 return;
             }
         }
@@ -153,7 +156,7 @@ struct JpegBitReader {
         return v;
     }
 
-    bool ReadBit(int32_t& bit) {
+    JPEG_ALWAYS_INLINE bool ReadBit(int32_t& bit) {
         if (m_nBitsLeft == 0) {
             Fill();
             if (m_nBitsLeft == 0 && FetchByte() != kByte) return false;
@@ -250,7 +253,7 @@ struct JpegBitReader {
         return length != 0;
     }
 
-    bool DecodeSerial(const JpegHuffTable& table, int32_t& symbol) {
+    JPEG_ALWAYS_INLINE bool DecodeSerial(const JpegHuffTable& table, int32_t& symbol) {
         int32_t code;
         if (!ReadBit(code)) return false;
         int length = 1;

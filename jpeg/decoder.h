@@ -168,6 +168,10 @@ private:
     bool DecodeComponentBlocks(JpegScanComponent& component, BYTE* mcu);
     bool DecodeDataUnit(JpegScanComponent& component, BYTE* unit);
     bool DecodeAndTransform(JpegScanComponent& component, int32_t* samples);
+    // One block's coefficients into m_blockCoef, with a reader that reads ahead or not as
+    // kSerial says (m_kernels.m_bSerialHuffman): each loop is compiled for one kind only.
+    template <bool kSerial>
+    bool DecodeBlockCoefficients(JpegScanComponent& component, int& kEnd);
     // Dequantises and transforms one block's coefficients (natural order, zero from zig-zag
     // index kEnd on) into samples.
     void TransformBlock(const JpegScanComponent& component, const int32_t* coef, int kEnd, int32_t* samples) const;
@@ -220,15 +224,21 @@ private:
     int32_t DecodeProgressive();
     bool DecodeProgressiveScan(JpegProgressive& p);
     WalkResult WalkToNextScan(JpegProgressive& p);
+    // At the first step of every restart interval but the scan's first: RestartAtMarker, the
+    // reader's state passed through the decoder's (and the reader as LoadBits gives it
+    // afterwards, its m_bSerial kept). Inlined, so that no scan takes its reader's address, which
+    // would keep the reader in memory throughout the scan's loop.
     bool Restart(JpegProgressive& p, JpegBitReader& bits, uint32_t step);
+    bool RestartAtMarker(JpegProgressive& p);
     // The scans, on 16-bit (Coef int16_t) or 32-bit planes (progressive_scans.cpp).
     template <typename Coef>
     bool RunProgressiveScan(JpegProgressive& p);
-    template <typename Coef>
+    // kSerial: m_kernels.m_bSerialHuffman, so that each copy's loop is compiled for one reader.
+    template <typename Coef, bool kSerial>
     bool DcFirstScan(JpegProgressive& p);
-    template <typename Coef>
+    template <typename Coef, bool kSerial>
     bool DcRefineScan(JpegProgressive& p);
-    template <typename Coef>
+    template <typename Coef, bool kSerial>
     bool AcFirstScan(JpegProgressive& p);
     template <typename Coef>
     bool AcRefineScan(JpegProgressive& p);
@@ -401,6 +411,16 @@ inline void CJpegDecoder::SaveBits(const JpegBitReader& bits) {
     m_bitBuffer = bits.m_bitBuffer;
     m_nBitsLeft = bits.m_nBitsLeft;
     m_pMarkerHit = bits.m_pMarkerHit;
+}
+
+JPEG_ALWAYS_INLINE bool CJpegDecoder::Restart(JpegProgressive& p, JpegBitReader& bits, uint32_t step) {
+    if (m_nRestartInterval == 0 || step == 0 || step % m_nRestartInterval != 0) return true;
+    SaveBits(bits);
+    if (!RestartAtMarker(p)) return false;
+    const bool serial = bits.m_bSerial;
+    bits = LoadBits();
+    bits.m_bSerial = serial;
+    return true;
 }
 
 // Threads a decode runs on: as many as its options allow, within the pool's.

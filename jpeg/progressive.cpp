@@ -199,10 +199,9 @@ CJpegDecoder::WalkResult CJpegDecoder::WalkToNextScan(JpegProgressive& p) {
 
 // Between restart intervals of a scan: the expected RSTn must come next; the bit buffer, the
 // DC predictors and the end-of-band run start afresh. Anything else ends the scan.
-bool CJpegDecoder::Restart(JpegProgressive& p, JpegBitReader& bits, uint32_t step) {
-    if (m_nRestartInterval == 0 || step == 0 || step % m_nRestartInterval != 0) return true;
-    bits.Discard();
-    SaveBits(bits);
+bool CJpegDecoder::RestartAtMarker(JpegProgressive& p) {
+    m_bitBuffer = 0;
+    m_nBitsLeft = 0;
     if (!FindNextMarker() || *m_pCur != p.m_nExpectedRst) {
         p.m_bStatus = false;
         return false;
@@ -211,6 +210,5 @@ bool CJpegDecoder::Restart(JpegProgressive& p, JpegBitReader& bits, uint32_t ste
     p.m_nExpectedRst = p.m_nExpectedRst == 0xD7 ? 0xD0 : static_cast<uint8_t>(p.m_nExpectedRst + 1);
     for (uint32_t i = 0; i < m_nScanComponents; ++i) m_pScanComponents[i].m_nDcPred = 0;
     p.m_nEobRun = 0;
-    bits = LoadBits();
     return true;
 }

@@ -78,38 +78,27 @@ JPEG_ALWAYS_INLINE Word NthSetBitOf(Word m, uint32_t n) {
     return Word(1) << bit;
 }
 
-// The same for a 64-bit mask (n < 64). The 32-bit build looks in each half in one register, the
-// high half only when the low one has no more than n.
-inline uint64_t NthSetBit(uint64_t m, uint32_t n) {
-#if JPEG_32BIT_REGISTERS
-    const uint32_t low = static_cast<uint32_t>(m);
-    const uint32_t inLow = NthSetBitOf(low, n);
-    if (inLow != 0) return inLow;
-    const uint32_t lowBits = static_cast<uint32_t>(__builtin_popcount(low));
-    return static_cast<uint64_t>(NthSetBitOf(static_cast<uint32_t>(m >> 32), n - lowBits)) << 32;
-#else
-    return NthSetBitOf(m, n);
-#endif
+// The lowest and the highest set bit of a mask word (not 0), and the number of its set bits
+// (without a popcount instruction, which not every processor the 32-bit build runs on has,
+// __builtin_popcount is a library call).
+JPEG_ALWAYS_INLINE int LowestBitOf(uint32_t w) { return __builtin_ctz(w); }
+JPEG_ALWAYS_INLINE int LowestBitOf(uint64_t w) { return __builtin_ctzll(w); }
+JPEG_ALWAYS_INLINE int HighestBitOf(uint32_t w) { return 31 - __builtin_clz(w); }
+JPEG_ALWAYS_INLINE int HighestBitOf(uint64_t w) { return 63 - __builtin_clzll(w); }
+template <typename Word>
+JPEG_ALWAYS_INLINE int SetBitsOf(Word w) {
+    constexpr Word ones = ~Word(0) / 0xFF;
+    w -= (w >> 1) & (ones * 0x55);
+    w = (w & (ones * 0x33)) + ((w >> 2) & (ones * 0x33));
+    w = (w + (w >> 4)) & (ones * 0x0F);
+    return static_cast<int>((w * ones) >> (sizeof(Word) * 8 - 8));
 }
 
-// Calls visit(k) for each set bit k of m, lowest first, until it returns false, and says whether
-// all were visited. The 32-bit build walks the two halves one after the other, each in one
-// register.
-template <typename Visit>
-JPEG_ALWAYS_INLINE bool EachSetBit(uint64_t m, Visit visit) {
-#if JPEG_32BIT_REGISTERS
-    for (uint32_t low = static_cast<uint32_t>(m); low != 0; low &= low - 1) {
-        if (!visit(__builtin_ctz(low))) return false;
-    }
-    for (uint32_t high = static_cast<uint32_t>(m >> 32); high != 0; high &= high - 1) {
-        if (!visit(32 + __builtin_ctz(high))) return false;
-    }
-#else
-    for (; m != 0; m &= m - 1) {
-        if (!visit(JpegLowestBit(m))) return false;
-    }
-#endif
-    return true;
+// A coefficient with history raised in magnitude by `raise` (its weight when its correction bit
+// is 1, else 0), without a branch on its sign.
+JPEG_ALWAYS_INLINE int32_t Raised(int32_t coef, int32_t raise) {
+    const int32_t sign = coef >> 31;  // -1 for a negative coefficient, else 0
+    return coef + ((raise ^ sign) - sign);
 }
 
 }  // namespace
@@ -146,10 +135,11 @@ Coef* CJpegDecoder::AcBlock(uint32_t step) const {
     return m_planes.Blocks<Coef>(i) + block * 64;
 }
 
-template <typename Coef>
+template <typename Coef, bool kSerial>
 bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
+    bits.m_bSerial = kSerial;
     uint32_t mcuRow = 0, mcuColumn = 0;  // of MCU t, counted along
     for (uint32_t t = 0; t < m_nTotalMcus; ++t, mcuColumn = mcuColumn + 1 < m_nMcusPerRow ? mcuColumn + 1 : 0,
                   mcuRow += mcuColumn == 0 ? 1 : 0) {
@@ -178,10 +168,11 @@ bool CJpegDecoder::DcFirstScan(JpegProgressive& p) {
     return true;
 }
 
-template <typename Coef>
+template <typename Coef, bool kSerial>
 bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     JpegBitReader bits = LoadBits();
+    bits.m_bSerial = kSerial;
     uint32_t mcuRow = 0, mcuColumn = 0;  // of MCU t, counted along
     for (uint32_t t = 0; t < m_nTotalMcus; ++t, mcuColumn = mcuColumn + 1 < m_nMcusPerRow ? mcuColumn + 1 : 0,
                   mcuRow += mcuColumn == 0 ? 1 : 0) {
@@ -207,12 +198,21 @@ bool CJpegDecoder::DcRefineScan(JpegProgressive& p) {
     return true;
 }
 
-template <typename Coef>
+template <typename Coef, bool kSerial>
 bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
     const JpegHuffTable& table = m_acTables[m_pScanComponents[0].m_nTa];
     JpegBitReader bits = LoadBits();
+    bits.m_bSerial = kSerial;
+    // Every symbol of the combined look-up in one step, the end-of-band runs and ZRL too.
+    const int32_t* const acLookup = bits.AcLookup(table);
+    // EOBr: the band ends in this block and in the 2^r - 1 + (r more bits) blocks after it.
+    auto endOfBands = [&](int r) __attribute__((always_inline)) {
+        int32_t v = 0;
+        p.m_bStatus = bits.ReceiveBits(r, v);  // recorded, not tested
+        p.m_nEobRun = (1u << r) + static_cast<uint32_t>(v) - 1;
+    };
     bool aborted = false;
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         p.m_nStep = t;
@@ -223,7 +223,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             // that has something to do (a sync with the scans beside, a restart, the end). The
             // reference visits them one by one.
             uint32_t skip = 1;
-            if (!m_kernels.m_bSerialHuffman) {
+            if (!kSerial) {
                 skip = p.m_nEobRun < m_nTotalMcus - t ? p.m_nEobRun : m_nTotalMcus - t;
                 if (p.m_nSyncAt > t && p.m_nSyncAt - t < skip) skip = p.m_nSyncAt - t;
                 if (m_nRestartInterval != 0) {
@@ -240,12 +240,20 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
         for (int k = start; k <= end;) {
             int run;
             int32_t value;
-            if (bits.DecodeAcValue(table, run, value)) {
-                k += run;  // an overshooting run lands on the block's last coefficient
-                if (!Put(block[k < 63 ? k : 63], value * weight)) return Overflow(m_planes);
-                ++k;
+            if (bits.DecodeAcEntry(acLookup, run, value)) {
                 p.m_bStatus = true;
-                continue;
+                if (value != 0) {
+                    k += run;  // an overshooting run lands on the block's last coefficient
+                    if (!Put(block[k < 63 ? k : 63], value * weight)) return Overflow(m_planes);
+                    ++k;
+                    continue;
+                }
+                if (run == 15) {  // ZRL
+                    k += 16;
+                    continue;
+                }
+                endOfBands(run);
+                break;
             }
             int32_t rs, v = 0;
             p.m_bStatus = bits.HuffDecode(table, rs);
@@ -266,8 +274,7 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             } else if (r == 15) {
                 k += 16;
             } else {
-                p.m_bStatus = bits.ReceiveBits(r, v);  // recorded, not tested
-                p.m_nEobRun = (1u << r) + static_cast<uint32_t>(v) - 1;
+                endOfBands(r);
                 break;
             }
         }
@@ -276,85 +283,130 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
     return !aborted;
 }
 
-// The walk over coefficients with history goes by a mask of the block's nonzero coefficients
-// (the planes keep zig-zag order, so bit k is coefficient k): the corrections are read and
-// applied in the same order, one bit per coefficient with history, as a walk that tests the
-// coefficients one by one.
+// The walk over coefficients with history goes by masks of the block's coefficients with and
+// without history (the planes keep zig-zag order, so bit k is coefficient k): the corrections are
+// read and applied in the same order, one bit per coefficient with history, as a walk that tests
+// the coefficients one by one. The masks are walked a word of the bit buffer's width at a time:
+// the 32-bit build holds the two halves of a block one after the other, each in one register.
 template <typename Coef>
 bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
+    typedef JpegBitWord Word;
+    constexpr int kWordBits = kJpegWordBits;
     const int32_t weight = 1 << m_nApproxLow;
     const int start = static_cast<int>(m_nSpectralStart), end = static_cast<int>(m_nSpectralEnd);
     const JpegHuffTable& table = m_acTables[m_pScanComponents[0].m_nTa];
-    const uint64_t band = end >= 63 ? ~uint64_t(0) : (uint64_t(1) << (end + 1)) - 1;
+    // The band's coefficients, start .. end (none for a damaged header's start beyond the end),
+    // and the word the walk of a block starts in.
+    const uint64_t band = start > end ? 0 : (end >= 63 ? ~uint64_t(0) : (uint64_t(1) << (end + 1)) - 1) & (~uint64_t(0) << start);
+    const int firstWord = start > end ? 0 : start & ~(kWordBits - 1);
     JpegBitReader bits = LoadBits();
     bool aborted = false;
     Coef* block = nullptr;
-    uint64_t history = 0;  // the block's nonzero coefficients within the band
-    // Bit k and those above it (k <= 63).
-    auto from = [](int k) { return ~uint64_t(0) << k; };
-    // Corrects the coefficients of mask m with history, lowest first: a 1 raises a magnitude
-    // by the weight. False when a bit could not be read.
-    auto correct = [&](uint64_t m) __attribute__((always_inline)) {
+    uint64_t history = 0, zeros = 0;  // the block's coefficients of the band with and without history
+    // The word of the masks the walk is in (its first coefficient), and that word's coefficients
+    // with and without history not yet passed.
+    int base = 0;
+    Word historyLeft = 0, zerosLeft = 0;
+    auto enterWord = [&](int first) __attribute__((always_inline)) {
+        base = kWordBits == 64 ? 0 : first;  // a constant where one word holds the block
+        historyLeft = static_cast<Word>(history >> first);
+        zerosLeft = static_cast<Word>(zeros >> first);
+    };
+    // Corrects the coefficients of word mask m (with history), lowest first: a 1 raises a
+    // magnitude by the weight. False when a bit could not be read.
+    auto correct = [&](Word m) __attribute__((always_inline)) {
         if (m == 0) return true;
+        Coef* const word = block + base;
         // The span from the lowest to the highest coefficient bounds the bits needed: when
         // that many are buffered, they are taken straight from the buffer.
-        const int span = 64 - __builtin_clzll(m) - JpegLowestBit(m);
+        const int span = HighestBitOf(m) + 1 - LowestBitOf(m);
         if (bits.m_nBitsLeft < span) bits.Fill();
         if (bits.m_nBitsLeft >= span) {
             JpegBitWord buffer = bits.m_bitBuffer;
             int taken = 0;
-            const bool done = EachSetBit(m, [&](int k) __attribute__((always_inline)) {
-                Coef& coef = block[k];
-                const int32_t bit = static_cast<int32_t>(buffer >> (kJpegWordBits - 1));
+            for (; m != 0; m &= m - 1) {
+                Coef& coef = word[LowestBitOf(m)];
+                const int32_t raise = -static_cast<int32_t>(buffer >> (kJpegWordBits - 1)) & weight;
                 buffer <<= 1;
-                if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return false;
+                if (!Put(coef, Raised(coef, raise))) return !(aborted = m_planes.m_bOverflow = true);
                 ++taken;
-                return true;
-            });
-            if (!done) return !(aborted = m_planes.m_bOverflow = true);
+            }
             bits.m_bitBuffer = buffer;
             bits.m_nBitsLeft -= taken;
             return true;
         }
-        return EachSetBit(m, [&](int k) __attribute__((always_inline)) {
+        for (; m != 0; m &= m - 1) {
             const int32_t bit = bits.ReadBitOrMarker();
             if (bit < 0) return !(aborted = true);
-            Coef& coef = block[k];
-            if (!Put(coef, coef + bit * (coef >= 0 ? weight : -weight))) return !(aborted = m_planes.m_bOverflow = true);
-            return true;
-        });
+            Coef& coef = word[LowestBitOf(m)];
+            if (!Put(coef, Raised(coef, -bit & weight))) return !(aborted = m_planes.m_bOverflow = true);
+        }
+        return true;
     };
-    // The coefficient without history from k on that `skip` of them precede, alone, or 0 when
-    // the band has no more (k <= end).
-    auto zeroAfter = [&](int k, int skip) { return NthSetBit(~history & band & from(k), static_cast<uint32_t>(skip)); };
+    auto lastWord = [&]() __attribute__((always_inline)) { return kWordBits == 64 || base != 0; };
+    // Corrects every coefficient with history not yet passed, to the end of the band.
+    auto correctRest = [&]() __attribute__((always_inline)) {
+        while (correct(historyLeft) && !lastWord()) enterWord(base + kWordBits);
+    };
+    // Passes `skip` coefficients without history and those with history on the way, which are
+    // corrected: the position of the next coefficient without history, or -1 when the band has
+    // no more (all it has with history corrected) or a bit could not be read.
+    // Passes `skip` coefficients without history and those with history on the way, which are
+    // corrected: the position of the next coefficient without history, or -1 when the band has
+    // no more (all it has with history corrected) or a bit could not be read. A word passed to
+    // its end is left for the next, so that the walk is in the band while its word has bits.
+    auto passZeros = [&](int skip) __attribute__((always_inline)) {
+        for (;;) {
+            const Word target = NthSetBitOf(zerosLeft, static_cast<uint32_t>(skip));
+            if (target != 0) {
+                if (!correct(historyLeft & (target - 1))) return -1;
+                const Word after = ~(target | (target - 1));
+                historyLeft &= after;
+                zerosLeft &= after;
+                const int at = base + LowestBitOf(target);
+                if ((historyLeft | zerosLeft) == 0 && !lastWord()) enterWord(base + kWordBits);
+                return at;
+            }
+            if (!correct(historyLeft) || lastWord()) return -1;
+            skip -= SetBitsOf(zerosLeft);
+            enterWord(base + kWordBits);
+        }
+    };
+    // Taken only with the reader that reads ahead, whose look-up has every entry.
+    const int32_t* const acLookup = bits.AcLookup(table);
     for (uint32_t t = 0; t < m_nTotalMcus && !aborted; ++t) {
         p.m_nStep = t;
         if (t == p.m_nSyncAt && !SyncScan(p, t)) return false;
         if (m_nRestartInterval != 0 && !Restart(p, bits, t)) return false;
         block = AcBlock<Coef>(t);
         PrefetchAhead(block, true);
-        history = NonzeroMask(block) & band;
-        int k = start;
+        const uint64_t nonzero = NonzeroMask(block);
+        history = nonzero & band;
+        zeros = ~nonzero & band;
+        enterWord(firstWord);
         if (p.m_nEobRun > 0) {
             --p.m_nEobRun;
-            if (k <= end) correct(history & from(k));
+            correctRest();
             continue;
         }
-        while (k <= end && !aborted) {
-            int32_t rs, v = 0, value = 0;
-            int r = 0, s = 1;
-            if (bits.DecodeAcValue(table, r, value)) {
-                p.m_bStatus = true;  // a symbol and its magnitude bits, both read
-            } else {
+        // Every symbol read keeps the status true; a failed read sets it and ends the block.
+        if ((historyLeft | zerosLeft) != 0) p.m_bStatus = true;
+        while ((historyLeft | zerosLeft) != 0) {
+            int run;
+            int32_t value;
+            if (!bits.DecodeAcEntry(acLookup, run, value)) {
+                int32_t rs;
                 p.m_bStatus = bits.HuffDecode(table, rs);
                 if (!p.m_bStatus) {
                     aborted = true;
                     break;
                 }
-                r = rs >> 4;
-                s = rs & 15;
+                run = rs >> 4;
+                const int s = rs & 15;
+                value = 0;
                 if (s != 0) {
                     // A newly nonzero coefficient: its bit comes before any correction.
+                    int32_t v;
                     p.m_bStatus = bits.ReceiveBits(s, v);
                     if (!p.m_bStatus) {
                         aborted = true;
@@ -363,30 +415,21 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
                     value = JpegExtend(static_cast<uint32_t>(v), s);
                 }
             }
-            if (s != 0) {
-                // The new coefficient lands on the (r + 1)th coefficient without history; those
+            if (value != 0) {
+                // The new coefficient lands on the (run + 1)th coefficient without history; those
                 // with history before it are corrected on the way. With none left the block ends.
-                const uint64_t target = zeroAfter(k, r);
-                if (target == 0) {
-                    correct(history & from(k));
-                    break;
-                }
-                if (!correct(history & from(k) & (target - 1))) break;
-                k = JpegLowestBit(target);
-                if (!Put(block[k++], value * weight)) return Overflow(m_planes);
-            } else if (r == 15) {
+                const int at = passZeros(run);
+                if (at < 0) break;
+                if (!Put(block[at], value * weight)) return Overflow(m_planes);
+            } else if (run == 15) {
                 // ZRL: sixteen coefficients without history passed, those with history corrected.
-                const uint64_t sixteenth = zeroAfter(k, 15);
-                if (sixteenth == 0) {
-                    correct(history & from(k));
-                    break;
-                }
-                if (!correct(history & from(k) & (sixteenth - 1))) break;
-                k = JpegLowestBit(sixteenth) + 1;
+                if (passZeros(15) < 0) break;
             } else {
-                p.m_bStatus = bits.ReceiveBits(r, v);  // recorded, not tested
-                p.m_nEobRun = (1u << r) + static_cast<uint32_t>(v) - 1;
-                correct(history & from(k));
+                // EOBn: this block and n - 1 more end here.
+                int32_t v = 0;
+                p.m_bStatus = bits.ReceiveBits(run, v);  // recorded, not tested
+                p.m_nEobRun = (1u << run) + static_cast<uint32_t>(v) - 1;
+                correctRest();
                 break;
             }
         }
@@ -464,9 +507,13 @@ bool CJpegDecoder::AcRefineScanByCoefficient(JpegProgressive& p) {
 // The scan whose header is current, on planes of either width.
 template <typename Coef>
 bool CJpegDecoder::RunProgressiveScan(JpegProgressive& p) {
-    if (m_nSpectralEnd == 0) return m_nApproxHigh == 0 ? DcFirstScan<Coef>(p) : DcRefineScan<Coef>(p);
-    if (m_nApproxHigh == 0) return AcFirstScan<Coef>(p);
-    return m_kernels.m_bSerialHuffman ? AcRefineScanByCoefficient<Coef>(p) : AcRefineScan<Coef>(p);
+    const bool serial = m_kernels.m_bSerialHuffman;
+    if (m_nSpectralEnd == 0) {
+        if (m_nApproxHigh == 0) return serial ? DcFirstScan<Coef, true>(p) : DcFirstScan<Coef, false>(p);
+        return serial ? DcRefineScan<Coef, true>(p) : DcRefineScan<Coef, false>(p);
+    }
+    if (m_nApproxHigh == 0) return serial ? AcFirstScan<Coef, true>(p) : AcFirstScan<Coef, false>(p);
+    return serial ? AcRefineScanByCoefficient<Coef>(p) : AcRefineScan<Coef>(p);
 }
 
 template bool CJpegDecoder::RunProgressiveScan<int16_t>(JpegProgressive& p);
