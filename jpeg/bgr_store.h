@@ -28,7 +28,9 @@ struct JpegBgrMasks {
         }
     }
 };
-constexpr JpegBgrMasks kJpegBgrMasks;
+// Defined in another file (jpeg/tables.cpp), like kJpegFactorLanes: the compiler cannot make
+// constants of them that it must keep in registers, and reads them where they lie.
+extern const JpegBgrMasks kJpegBgrMasks;
 
 JPEG_TARGET_AVX2 JPEG_ALWAYS_INLINE __m256i JpegAsM256(const JpegV8& v) { return reinterpret_cast<const __m256i&>(v); }
 

@@ -1,5 +1,6 @@
 #include "jpeg/tables.h"
 
+#include "jpeg/bgr_store.h"
 #include "jpeg/colour.h"
 
 namespace {
@@ -33,6 +34,10 @@ alignas(32) const int32_t kJpegFactorLanes[kJpegFactorCount][8] = {
     JPEG_EIGHT(kJpegCbBlue), JPEG_EIGHT(kJpegCbGreen), JPEG_EIGHT(kJpegCrGreen), JPEG_EIGHT(kJpegCrRed),
 #undef JPEG_EIGHT
 };
+
+#if JPEG_HAVE_AVX2_PATH
+const JpegBgrMasks kJpegBgrMasks;
+#endif
 
 const int32_t kIdctScale[64] = {
     512, 710, 668, 602, 511, 402, 277, 141,
