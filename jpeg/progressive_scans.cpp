@@ -237,14 +237,37 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
         }
         Coef* block = AcBlock<Coef>(t);
         PrefetchAhead(block, true);
+        // A value `run` coefficients on from k, k moved onto it; false when the plane cannot hold it.
+        auto place = [&](int& k, int run, int32_t value) __attribute__((always_inline)) {
+            k += run;  // an overshooting run lands on the block's last coefficient
+            p.m_bStatus = true;
+            return Put(block[k < 63 ? k : 63], value * weight);
+        };
         for (int k = start; k <= end;) {
+            // As in the baseline block loop (JpegDecodeBlockBits): filled before every pair of
+            // symbols, two values of the combined look-up taken without a test of the count.
+            bits.Fill();
+            if (bits.m_nBitsLeft >= 2 * kHuffLookupBits) {
+                const int32_t first = bits.AcEntry(acLookup);
+                if (first >> 16 != 0) {
+                    bits.Take(first & 0xFF);
+                    if (!place(k, (first >> 8) & 0xFF, first >> 16)) return Overflow(m_planes);
+                    if (++k > end) break;
+                    const int32_t second = bits.AcEntry(acLookup);
+                    if (second >> 16 != 0) {
+                        bits.Take(second & 0xFF);
+                        if (!place(k, (second >> 8) & 0xFF, second >> 16)) return Overflow(m_planes);
+                        ++k;
+                        continue;
+                    }
+                }
+            }
             int run;
             int32_t value;
             if (bits.DecodeAcEntry(acLookup, run, value)) {
                 p.m_bStatus = true;
                 if (value != 0) {
-                    k += run;  // an overshooting run lands on the block's last coefficient
-                    if (!Put(block[k < 63 ? k : 63], value * weight)) return Overflow(m_planes);
+                    if (!place(k, run, value)) return Overflow(m_planes);
                     ++k;
                     continue;
                 }
@@ -263,13 +286,12 @@ bool CJpegDecoder::AcFirstScan(JpegProgressive& p) {
             }
             const int r = rs >> 4, s = rs & 15;
             if (s != 0) {
-                k += r;  // an overshooting run lands on the block's last coefficient
                 p.m_bStatus = bits.ReceiveBits(s, v);
                 if (!p.m_bStatus) {
                     aborted = true;
                     break;
                 }
-                if (!Put(block[k < 63 ? k : 63], JpegExtend(static_cast<uint32_t>(v), s) * weight)) return Overflow(m_planes);
+                if (!place(k, r, JpegExtend(static_cast<uint32_t>(v), s))) return Overflow(m_planes);
                 ++k;
             } else if (r == 15) {
                 k += 16;
