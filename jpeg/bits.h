@@ -186,7 +186,7 @@ struct JpegBitReader {
     }
 
     // One refinement bit: 0 or 1, or -1 at a marker (consumed, buffer left empty) or the end.
-    int32_t ReadBitOrMarker() {
+    JPEG_ALWAYS_INLINE int32_t ReadBitOrMarker() {
         if (m_nBitsLeft == 0) {
             Fill();
             if (m_nBitsLeft == 0) {
