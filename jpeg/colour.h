@@ -50,7 +50,8 @@ void JpegGreenPartial(const int32_t* cb, const int32_t (*luma)[64], JpegMcuShape
 // Interleaved one-component scans: the MCU's luminance as grey.
 void JpegStoreGrayMcu(const int32_t (*luma)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride);
 #if JPEG_HAVE_AVX2_PATH
-// Whole rows of 16 pixels, packed and stored 16 bytes at a time; exactly the MCU's bytes.
+// Sixteen pixels at a time (a row of both blocks, or eight of each of two rows), packed and
+// stored 16 bytes at a time; exactly the MCU's bytes.
 void JpegStoreColourMcuAvx2(const int32_t (*luma)[64], const int32_t* cb, const int32_t* cr, JpegMcuShape shape,
                             BYTE* out, ptrdiff_t stride);
 void JpegStoreGrayMcuAvx2(const int32_t (*luma)[64], JpegMcuShape shape, BYTE* out, ptrdiff_t stride);

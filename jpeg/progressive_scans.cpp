@@ -416,6 +416,11 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
         while ((historyLeft | zerosLeft) != 0) {
             int run;
             int32_t value;
+            // A 32-bit buffer runs low every two or three symbols, on a test the data decide: it
+            // is filled before every symbol whatever its count, and the look-up's test of the count
+            // then fails near the end only. A 64-bit buffer holds many symbols, and its test is
+            // cheaper than a fill.
+            if (kJpegWordBits == 32) bits.Fill();
             if (!bits.DecodeAcEntry(acLookup, run, value)) {
                 int32_t rs;
                 p.m_bStatus = bits.HuffDecode(table, rs);
