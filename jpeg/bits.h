@@ -18,8 +18,11 @@ constexpr int kJpegWordBits = static_cast<int>(sizeof(JpegBitWord) * 8);
 inline uint32_t JpegByteSwap(uint32_t w) { return __builtin_bswap32(w); }
 inline uint64_t JpegByteSwap(uint64_t w) { return __builtin_bswap64(w); }
 
-// Codes of up to this many bits are resolved by one table look-up.
-constexpr int kHuffLookupBits = 9;
+// Codes of up to this many bits are resolved by one table look-up, AC codes together with their
+// magnitude bits where both fit. Ten: more of a quality-90 photo's symbols fit with their
+// magnitude than with nine (its 16-megapixel baseline decode took 7% less time); with eleven,
+// small pictures were slower, the larger tables' building costing more than the look-ups gain.
+constexpr int kHuffLookupBits = 10;
 
 // A combined AC look-up (JpegHuffTable::m_acLookup) without entries.
 extern const int32_t kJpegNoAcEntries[1 << kHuffLookupBits];
@@ -38,8 +41,8 @@ struct JpegHuffTable {
     BYTE* m_pSizes;          // HUFFSIZE, with a terminating 0
     int32_t* m_pCodes;       // HUFFCODE
     uint32_t m_nValues;      // entries of m_pValues
-    // For each 9-bit prefix: (code length << 8) | symbol, or 0 when no code of up to 9 bits
-    // matches. Built by running the bit-serial DECODE on the prefix, so it cannot disagree.
+    // For each kHuffLookupBits-bit prefix: (code length << 8) | symbol, or 0 when no code of up
+    // to that many bits matches. Built by running the bit-serial DECODE on the prefix, so it cannot disagree.
     uint16_t m_lookup[1 << kHuffLookupBits];
     // For AC tables: where a code and the magnitude bits that follow it fit in the prefix,
     // (value << 16) | (run << 8) | (code length + magnitude bits); for a code of size 0 (EOB,
