@@ -331,8 +331,10 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     Word historyLeft = 0, zerosLeft = 0;
     auto enterWord = [&](int first) __attribute__((always_inline)) {
         base = kWordBits == 64 ? 0 : first;  // a constant where one word holds the block
-        historyLeft = static_cast<Word>(history >> first);
-        zerosLeft = static_cast<Word>(zeros >> first);
+        // The low or the high half by a constant shift: a 32-bit processor shifts a 64-bit value
+        // by a variable count in several instructions.
+        historyLeft = static_cast<Word>(base == 0 ? history : history >> (64 - kWordBits));
+        zerosLeft = static_cast<Word>(base == 0 ? zeros : zeros >> (64 - kWordBits));
     };
     // Corrects the coefficients of word mask m (with history), lowest first: a 1 raises a
     // magnitude by the weight. False when a bit could not be read.
