@@ -26,7 +26,7 @@ JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc,
     int k = 1;
     // One symbol of the combined look-up, taken: false at the block's end (EOB, or k past 63).
     auto put = [&](int32_t entry) __attribute__((always_inline)) {
-        bits.Take(entry & (kHuffNoValue - 1));
+        bits.Take(entry & 0xFF);
         const int run = (entry >> 8) & 0xFF;
         const int32_t value = entry >> 16;
         if (value == 0 && run != 15) return false;  // EOB (r = 1 .. 14 with size 0 counts as EOB too)
@@ -41,10 +41,10 @@ JPEG_ALWAYS_INLINE bool JpegDecodeBlockBits(Bits& bits, const JpegHuffTable& dc,
         bits.Fill();
         if (bits.m_nBitsLeft >= 2 * kHuffLookupBits) {
             const int32_t first = bits.AcEntry(acLookup);
-            if (first & (kHuffNoValue - 1)) {
+            if (first & 0xFF) {
                 if (!put(first)) break;
                 const int32_t second = bits.AcEntry(acLookup);
-                if (second & (kHuffNoValue - 1)) {
+                if (second & 0xFF) {
                     if (!put(second)) break;
                     continue;
                 }

@@ -27,10 +27,6 @@ constexpr int kHuffLookupBits = 10;
 // A combined AC look-up (JpegHuffTable::m_acLookup) without entries.
 extern const int32_t kJpegNoAcEntries[1 << kHuffLookupBits];
 
-// Marks the combined AC entries of symbols without magnitude bits (value 0): DecodeAcEntry
-// takes them, DecodeAcValue leaves them to HuffDecode (as a length, no buffer holds that many).
-constexpr int32_t kHuffNoValue = 0x80;
-
 // One DHT table. Lengths L = 1 .. 16 are stored at index L - 1.
 struct JpegHuffTable {
     uint8_t m_bits[16];      // BITS: number of codes of each length
@@ -42,11 +38,12 @@ struct JpegHuffTable {
     int32_t* m_pCodes;       // HUFFCODE
     uint32_t m_nValues;      // entries of m_pValues
     // For each kHuffLookupBits-bit prefix: (code length << 8) | symbol, or 0 when no code of up
-    // to that many bits matches. Built by running the bit-serial DECODE on the prefix, so it cannot disagree.
+    // to that many bits matches. Built by running the bit-serial DECODE on the prefix, so it
+    // cannot disagree.
     uint16_t m_lookup[1 << kHuffLookupBits];
     // For AC tables: where a code and the magnitude bits that follow it fit in the prefix,
     // (value << 16) | (run << 8) | (code length + magnitude bits); for a code of size 0 (EOB,
-    // ZRL, and runs of 1 .. 14 with size 0) that fits, (run << 8) | kHuffNoValue | code length;
+    // ZRL, and runs of 1 .. 14 with size 0) that fits, (run << 8) | code length (value 0);
     // else 0. From m_lookup and EXTEND, so it gives what DECODE and RECEIVE give.
     int32_t m_acLookup[1 << kHuffLookupBits];
     // The limits and look-ups above are those of m_bits and m_pValues. A DHT only stores the
@@ -202,21 +199,6 @@ struct JpegBitReader {
         return static_cast<int32_t>(Take(1));
     }
 
-    // One AC symbol with a nonzero size and its magnitude bits in one step, when both are in
-    // the buffer and in the combined look-up: the run and the extended value, as HuffDecode and
-    // ReceiveBits would give them. False (nothing consumed) otherwise.
-    JPEG_ALWAYS_INLINE bool DecodeAcValue(const JpegHuffTable& table, int& run, int32_t& value) {
-        if (m_bSerial) return false;
-        if (m_nBitsLeft < 16) Fill();
-        const int32_t entry = table.m_acLookup[m_bitBuffer >> (kJpegWordBits - kHuffLookupBits)];
-        const int length = entry & 0xFF;  // with kHuffNoValue, more than any buffer holds
-        if (length == 0 || length > m_nBitsLeft) return false;
-        Take(length);
-        run = (entry >> 8) & 0xFF;
-        value = entry >> 16;
-        return true;
-    }
-
     // The combined look-up DecodeAcEntry takes, asked once for a block: without reading ahead
     // (m_bSerial) one without entries, so that DecodeAcEntry need not ask for every symbol.
     const int32_t* AcLookup(const JpegHuffTable& table) const { return m_bSerial ? kJpegNoAcEntries : table.m_acLookup; }
@@ -232,7 +214,7 @@ struct JpegBitReader {
     JPEG_ALWAYS_INLINE bool DecodeAcEntry(const int32_t* acLookup, int& run, int32_t& value) {
         if (m_nBitsLeft < 16) Fill();
         const int32_t entry = AcEntry(acLookup);
-        const int length = entry & (kHuffNoValue - 1);
+        const int length = entry & 0xFF;
         if (length == 0 || length > m_nBitsLeft) return false;
         Take(length);
         run = (entry >> 8) & 0xFF;

@@ -100,7 +100,7 @@ bool JpegBuildHuffTable(JpegHuffTable& table) {
         const int size = rs & 15;
         int32_t entry = 0;
         if (length != 0 && size == 0) {
-            entry = (rs >> 4) << 8 | kHuffNoValue | length;
+            entry = (rs >> 4) << 8 | length;
         } else if (length != 0 && length + size <= kHuffLookupBits) {
             const int rest = kHuffLookupBits - length - size;
             const uint32_t v = (prefix >> rest) & ((1u << size) - 1);

@@ -72,7 +72,7 @@ struct JpegPlainBits {
     bool DecodeAcEntry(const int32_t* acLookup, int& run, int32_t& value) {
         if (m_nBitsLeft < 16) Fill();
         const int32_t entry = AcEntry(acLookup);
-        const int length = entry & (kHuffNoValue - 1);
+        const int length = entry & 0xFF;
         if (length == 0) return false;
         Take(length);
         run = (entry >> 8) & 0xFF;

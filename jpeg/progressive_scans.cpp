@@ -56,6 +56,15 @@ constexpr BitOfByte kBitOfByte;
 // for it, so the usual few are cleared one after another, branch-free; from four on, the set bits
 // of each byte are counted side by side, their running sums give the byte that holds it, a table
 // the bit.
+// The set bits of each byte of w, counted side by side, in that byte.
+template <typename Word>
+JPEG_ALWAYS_INLINE Word SetBitsOfBytes(Word w) {
+    constexpr Word ones = ~Word(0) / 0xFF;
+    w -= (w >> 1) & (ones * 0x55);
+    w = (w & (ones * 0x33)) + ((w >> 2) & (ones * 0x33));
+    return (w + (w >> 4)) & (ones * 0x0F);
+}
+
 template <typename Word>
 JPEG_ALWAYS_INLINE Word NthSetBitOf(Word m, uint32_t n) {
     if (n < 4) {
@@ -65,10 +74,7 @@ JPEG_ALWAYS_INLINE Word NthSetBitOf(Word m, uint32_t n) {
     }
     constexpr int top = static_cast<int>(sizeof(Word) * 8 - 8);
     constexpr Word ones = ~Word(0) / 0xFF, highs = ones << 7;
-    Word count = m - ((m >> 1) & (ones * 0x55));
-    count = (count & (ones * 0x33)) + ((count >> 2) & (ones * 0x33));
-    count = (count + (count >> 4)) & (ones * 0x0F);
-    const Word upTo = count * ones;  // byte i: the set bits of bytes 0 .. i
+    const Word upTo = SetBitsOfBytes(m) * ones;  // byte i: the set bits of bytes 0 .. i
     if ((upTo >> top) <= n) return 0;
     // The bytes whose running sum is at most n lie below the bit (no byte borrows: sums <= 64).
     const Word before = ((n * ones | highs) - upTo) & highs;
@@ -87,11 +93,7 @@ JPEG_ALWAYS_INLINE int HighestBitOf(uint32_t w) { return 31 - __builtin_clz(w); 
 JPEG_ALWAYS_INLINE int HighestBitOf(uint64_t w) { return 63 - __builtin_clzll(w); }
 template <typename Word>
 JPEG_ALWAYS_INLINE int SetBitsOf(Word w) {
-    constexpr Word ones = ~Word(0) / 0xFF;
-    w -= (w >> 1) & (ones * 0x55);
-    w = (w & (ones * 0x33)) + ((w >> 2) & (ones * 0x33));
-    w = (w + (w >> 4)) & (ones * 0x0F);
-    return static_cast<int>((w * ones) >> (sizeof(Word) * 8 - 8));
+    return static_cast<int>((SetBitsOfBytes(w) * (~Word(0) / 0xFF)) >> (sizeof(Word) * 8 - 8));
 }
 
 // A coefficient with history raised in magnitude by `raise` (its weight when its correction bit
@@ -372,9 +374,6 @@ bool CJpegDecoder::AcRefineScan(JpegProgressive& p) {
     auto correctRest = [&]() __attribute__((always_inline)) {
         while (correct(historyLeft) && !lastWord()) enterWord(base + kWordBits);
     };
-    // Passes `skip` coefficients without history and those with history on the way, which are
-    // corrected: the position of the next coefficient without history, or -1 when the band has
-    // no more (all it has with history corrected) or a bit could not be read.
     // Passes `skip` coefficients without history and those with history on the way, which are
     // corrected: the position of the next coefficient without history, or -1 when the band has
     // no more (all it has with history corrected) or a bit could not be read. A word passed to

@@ -79,17 +79,6 @@ JPEG_ALWAYS_INLINE void JpegClampV8(JpegV8& v) {
 JPEG_ALWAYS_INLINE void JpegLoadV8(JpegV8& v, const int32_t* p) { std::memcpy(&v, p, sizeof v); }
 JPEG_ALWAYS_INLINE void JpegStoreV8(int32_t* p, const JpegV8& v) { std::memcpy(p, &v, sizeof v); }
 
-// The index of the lowest set bit of a nonzero mask. On 32-bit processors GCC calls a library
-// function for __builtin_ctzll; the two halves take a test and one instruction.
-JPEG_ALWAYS_INLINE int JpegLowestBit(uint64_t m) {
-#if JPEG_32BIT_REGISTERS
-    const uint32_t low = static_cast<uint32_t>(m);
-    return low != 0 ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<uint32_t>(m >> 32));
-#else
-    return __builtin_ctzll(m);
-#endif
-}
-
 // Bit k set where coefficient k of the 64 is nonzero.
 uint64_t JpegNonzeroMask(const int32_t* block);
 uint64_t JpegNonzeroMask16(const int16_t* block);
