@@ -14,18 +14,36 @@
 
 namespace {
 
-// A zeroed plane of `blocks` blocks, or null. calloc hands a block this large over as fresh zero
-// pages, so the plane is not cleared a second time. A frame's planes are tens of megabytes that
-// the first scan touches from end to end; on Linux they are asked for in huge pages, since
-// faulting them in 4 KiB at a time costs as much as decoding a small file.
+// A zeroed plane of `blocks` blocks, or null, starting on a cache line: a block of 16-bit
+// coefficients then takes two lines, not three (the 32-bit Windows heap hands large blocks out
+// 32 bytes past a line), which every scan reads and the prefetch asks for. calloc hands a block
+// this large over as fresh zero pages, so the plane is not cleared a second time. A frame's
+// planes are tens of megabytes that the first scan touches from end to end; on Linux they are
+// asked for in huge pages, since faulting them in 4 KiB at a time costs as much as decoding a
+// small file.
+constexpr uintptr_t kPlaneAlignment = 64;
+
 void* NewPlane(size_t blocks, size_t coefBytes) {
-    void* plane = std::calloc(blocks * 64, coefBytes);
+    // One block more than the plane: room to move its start onto a line, and just before that
+    // start, where the allocation begins.
+    void* const allocation = std::calloc(blocks + 1, 64 * coefBytes);
+    if (!allocation) return nullptr;
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(allocation) + kPlaneAlignment) & ~(kPlaneAlignment - 1);
+    void* const plane = reinterpret_cast<void*>(at);
+    std::memcpy(static_cast<BYTE*>(plane) - sizeof allocation, &allocation, sizeof allocation);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const uintptr_t page = 4096, start = (reinterpret_cast<uintptr_t>(plane) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(plane) + blocks * 64 * coefBytes) & ~(page - 1);
-    if (plane && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    const uintptr_t page = 4096, start = (at + page - 1) & ~(page - 1);
+    const uintptr_t end = (at + blocks * 64 * coefBytes) & ~(page - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #endif
     return plane;
+}
+
+void FreePlane(void* plane) {
+    if (!plane) return;
+    void* allocation;
+    std::memcpy(&allocation, static_cast<const BYTE*>(plane) - sizeof allocation, sizeof allocation);
+    std::free(allocation);
 }
 
 }  // namespace
@@ -75,7 +93,7 @@ size_t CJpegDecoder::PlaneBlocks(int i) const {
 // zero pages, they cost only where a scan writes (clearing would touch every page).
 void CJpegDecoder::ClearPlanes() {
     for (void*& plane : m_planes.m_pBlocks) {
-        std::free(plane);
+        FreePlane(plane);
         plane = nullptr;
     }
     for (uint32_t& rows : m_planes.m_nRowsReached) rows = 0;
