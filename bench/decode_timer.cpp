@@ -6,6 +6,7 @@
 // --threads: 1 (the default) the one-thread path, 0 every core the process may use.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,11 +18,15 @@
 
 namespace {
 
-uint64_t Fnv1a(const std::vector<BYTE>& bytes) {
+uint64_t Fnv1a(const BYTE* bytes, size_t size) {
     uint64_t h = 14695981039346656037ull;
-    for (BYTE b : bytes) h = (h ^ b) * 1099511628211ull;
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
     return h;
 }
+
+// The bitmap starts on a page, as the viewer's (a DIB section) does: where the heap puts a block
+// differs between the builds (the 32-bit Windows heap 32 bytes past a cache line).
+constexpr uintptr_t kBitmapAlignment = 4096;
 
 int Usage() {
     std::fprintf(stderr, "usage: album-decode-timer [--threads N] [--rounds N] FILE...\n");
@@ -55,8 +60,11 @@ int main(int argc, char** argv) {
             continue;
         }
         const int32_t stride = static_cast<int32_t>(info.m_nWidth * 3);
-        std::vector<BYTE> bits(size_t(stride) * info.m_nHeight);
-        BYTE* topRow = bits.data() + size_t(info.m_nHeight - 1) * size_t(stride);
+        const size_t bytes = size_t(stride) * info.m_nHeight;
+        std::vector<BYTE> storage(bytes + kBitmapAlignment);
+        BYTE* const bits = reinterpret_cast<BYTE*>((reinterpret_cast<uintptr_t>(storage.data()) + kBitmapAlignment - 1) &
+                                                   ~(kBitmapAlignment - 1));
+        BYTE* topRow = bits + size_t(info.m_nHeight - 1) * size_t(stride);
         JpegDecodeOptions options;
         options.m_nThreads = threads;
         std::vector<double> ms;
@@ -71,7 +79,7 @@ int main(int argc, char** argv) {
         std::sort(ms.begin(), ms.end());
         const char* name = std::strrchr(argv[arg], '/');
         std::printf("%-24s %9.2f ms median %9.2f ms fastest  pixels %016llx%s\n", name ? name + 1 : argv[arg],
-                    ms[ms.size() / 2], ms[0], static_cast<unsigned long long>(Fnv1a(bits)), ok ? "" : "  (failed)");
+                    ms[ms.size() / 2], ms[0], static_cast<unsigned long long>(Fnv1a(bits, bytes)), ok ? "" : "  (failed)");
         if (!ok) status = 1;
     }
     return status;
