@@ -24,11 +24,12 @@ namespace {
 constexpr uintptr_t kPlaneAlignment = 64;
 
 void* NewPlane(size_t blocks, size_t coefBytes) {
-    // One block more than the plane: room to move its start onto a line, and just before that
-    // start, where the allocation begins.
+    // One block more than the plane (128 bytes or more): room for where the allocation begins,
+    // kept just before the plane, and for moving the plane's start onto a line.
     void* const allocation = std::calloc(blocks + 1, 64 * coefBytes);
     if (!allocation) return nullptr;
-    const uintptr_t at = (reinterpret_cast<uintptr_t>(allocation) + kPlaneAlignment) & ~(kPlaneAlignment - 1);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(allocation) + sizeof allocation;
+    const uintptr_t at = (first + kPlaneAlignment - 1) & ~(kPlaneAlignment - 1);
     void* const plane = reinterpret_cast<void*>(at);
     std::memcpy(static_cast<BYTE*>(plane) - sizeof allocation, &allocation, sizeof allocation);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
