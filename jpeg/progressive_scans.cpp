@@ -51,11 +51,6 @@ struct BitOfByte {
 };
 constexpr BitOfByte kBitOfByte;
 
-// The set bit of m with n set bits below it, alone, or 0 when m has no more than n (n less than
-// the word's bits). Without a loop over the bits, whose end the data decide. The next symbol waits
-// for it, so the usual few are cleared one after another, branch-free; from four on, the set bits
-// of each byte are counted side by side, their running sums give the byte that holds it, a table
-// the bit.
 // The set bits of each byte of w, counted side by side, in that byte.
 template <typename Word>
 JPEG_ALWAYS_INLINE Word SetBitsOfBytes(Word w) {
@@ -65,6 +60,11 @@ JPEG_ALWAYS_INLINE Word SetBitsOfBytes(Word w) {
     return (w + (w >> 4)) & (ones * 0x0F);
 }
 
+// The set bit of m with n set bits below it, alone, or 0 when m has no more than n (n less than
+// the word's bits). Without a loop over the bits, whose end the data decide. The next symbol waits
+// for it, so the usual few are cleared one after another, branch-free; from four on, the set bits
+// of each byte are counted side by side, their running sums give the byte that holds it, a table
+// the bit.
 template <typename Word>
 JPEG_ALWAYS_INLINE Word NthSetBitOf(Word m, uint32_t n) {
     if (n < 4) {
